@@ -1,0 +1,34 @@
+#pragma once
+// The program's pictures, drawn as SVG sources under assets/ and rendered on demand
+// (each is rendered once and kept).
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+namespace sobrimex::artwork {
+
+// 32 x 32 program icon: red-wine bottle with a pale label, two glasses of red wine,
+// transparent ground.
+QIcon ProgramIcon();
+
+// The six 48 x 25 picture buttons of the record window: a white page with a folded
+// corner on magenta (255,0,255), the drawing cut out in magenta. The returned pixmap
+// already has magenta made transparent.
+enum class ButtonPicture { Blank, QuillAndInkwell, Sketch, LightBulb, QuestionMark, Figure };
+QPixmap ButtonPixmap(ButtonPicture which);
+
+// The record window's illustration (white-wine glass, red-wine glass, dark green bottle,
+// corkscrew with its cork, no background), rendered at the given size.
+QPixmap Illustration(QSize size);
+
+// The About window's 49 x 73 picture on its pale green ground (206,237,220), bottle on
+// the left; the caller mirrors it and makes the bottom-left colour transparent.
+QImage AboutPicture();
+
+// The record sheet's picture: a baseline JPEG, 264 x 320, three components, stored as
+// a Qt resource. RawSheetJpeg() gives the file's bytes.
+QImage SheetPicture();
+QByteArray RawSheetJpeg();
+
+}  // namespace sobrimex::artwork

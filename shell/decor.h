@@ -1,0 +1,77 @@
+#pragma once
+// Decorative pieces both windows share: the background gradient, the title with its
+// drop shadow, and the link label.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QSize>
+#include <QWidget>
+
+namespace sobrimex {
+
+// The window background: 256 full-width bands from top to bottom; band i covers rows
+// [round(i*H/256), round((i+1)*H/256)) and has, per channel,
+// start + round(i*(end-start)/255), halves away from zero. Painted once by the caller.
+QImage PaintGradient(QSize size, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));
+// The colour of band i (0..255) by that rule.
+QColor GradientBand(int band, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));
+
+// A transparent label whose caption is first drawn ShadowSize pixels right and down in
+// the shadow colour, then at its place in the font colour. No background is painted.
+class TLabel3D : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TLabel3D(const QString& caption, QWidget* parent = nullptr);
+  QString Caption() const { return caption_; }
+  void SetShadowSize(int pixels) { shadowSize_ = pixels; update(); }
+  void SetShadowColor(QColor c) { shadowColor_ = c; update(); }
+  void SetTextColor(QColor c) { textColor_ = c; update(); }
+  void SetAlignment(Qt::Alignment a) { alignment_ = a; update(); }
+  // Width of the caption in the label's font, for labels sized to their text.
+  int TextWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString caption_;
+  int shadowSize_ = 3;
+  QColor shadowColor_ = Qt::black;
+  QColor textColor_ = Qt::white;
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A transparent link label. While the pointer is over it the hover font and colour are
+// shown; on leaving, the remembered font, colour and alignment are put back. A left
+// click opens Target() through OpenLinkTarget (trimmed, no shell, outcome ignored).
+class TAsUrlLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TAsUrlLabel(const QString& text, QWidget* parent = nullptr);
+  void SetTarget(const QString& target) { target_ = target; }
+  QString Target() const { return target_; }
+  void SetHoverFont(const QFont& f) { hoverFont_ = f; }
+  void SetHoverColor(QColor c) { hoverColor_ = c; }
+  void SetTextColor(QColor c);
+  QColor TextColor() const { return textColor_; }
+  bool Hovered() const { return hovered_; }
+
+ protected:
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  void ApplyColor(QColor c);
+  QString target_;
+  QFont hoverFont_;
+  QColor hoverColor_ = QColor(255, 255, 128);
+  QColor textColor_ = Qt::white;
+  bool hovered_ = false;
+  QFont savedFont_;
+  QColor savedColor_;
+  Qt::Alignment savedAlignment_;
+};
+
+}  // namespace sobrimex

@@ -1,0 +1,62 @@
+#pragma once
+// The error report and the question dialog: the two conventions every command of the
+// program relies on. A failure that leaves a command's handler is caught where Qt
+// delivers the event (TApplication::notify) and shown in one message box; yes-or-no
+// questions go through AskQuestion, and callers act only on Yes.
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace sobrimex {
+
+inline constexpr const char* kApplicationTitle = "SOBRIMEX 2.2";
+
+// The error report's text rule: a "." is appended when the message is not empty and its
+// last character comes after "." in character-code order ("Valeur" -> "Valeur.",
+// "Fin?" -> "Fin?.", "Fin." and "Fin " unchanged).
+QString CompleteErrorMessage(const QString& message);
+
+// Shows the completed message in a box captioned "SOBRIMEX 2.2", stop icon, one OK
+// button, modal over every window of the program. Returns when it is dismissed.
+void ShowErrorReport(const QString& message);
+
+// The message-box part of the error report can be observed or replaced (tests of the
+// windows install one so that no modal box stops them). The observer receives the
+// completed text; returning true means "handled", and no box is shown.
+using ErrorReportObserver = std::function<bool(const QString& completedText)>;
+void SetErrorReportObserver(ErrorReportObserver observer);
+
+enum class Answer { Yes, No, Cancel };
+
+// The question dialog: caption "Confirmation", question icon, "&Oui" (default) and
+// "&Non" (escape); the close box answers Cancel. The text is shown unchanged.
+Answer AskQuestion(const QString& text, QWidget* parent = nullptr);
+
+// Tests can answer questions without a modal loop; the responder gets the exact text.
+using QuestionResponder = std::function<Answer(const QString& text)>;
+void SetQuestionResponder(QuestionResponder responder);
+
+// The system's default beep for refused keys and invalid dates. Observable by tests.
+void Beep();
+using BeepObserver = std::function<void()>;
+void SetBeepObserver(BeepObserver observer);
+
+// Opens a link target (a web address, or "mailto:" and an address) through the
+// desktop, never through a shell; the target is trimmed of blanks and the outcome is
+// not looked at.
+void OpenLinkTarget(const QString& target);
+using LinkObserver = std::function<bool(const QString& trimmedTarget)>;
+void SetLinkObserver(LinkObserver observer);
+
+// The application object: catches every exception that leaves an event handler and
+// shows it by the error report, so none crosses the event loop.
+class TApplication : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace sobrimex
