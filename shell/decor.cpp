@@ -1,0 +1,108 @@
+#include "shell/decor.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "shell/error_report.h"
+
+namespace sobrimex {
+
+namespace {
+// a / b to the nearest integer, halves away from zero (b > 0).
+int RoundDiv(long long a, long long b) {
+  const long long magnitude = ((a < 0 ? -a : a) * 2 + b) / (2 * b);
+  return static_cast<int>(a < 0 ? -magnitude : magnitude);
+}
+}  // namespace
+
+QColor GradientBand(int band, QColor start, QColor end) {
+  auto channel = [band](int from, int to) { return from + RoundDiv(static_cast<long long>(band) * (to - from), 255); };
+  return QColor(channel(start.red(), end.red()), channel(start.green(), end.green()),
+                channel(start.blue(), end.blue()));
+}
+
+QImage PaintGradient(QSize size, QColor start, QColor end) {
+  QImage image(size, QImage::Format_RGB32);
+  const int h = size.height();
+  const int w = size.width();
+  for (int band = 0; band < 256; ++band) {
+    const int top = RoundDiv(static_cast<long long>(band) * h, 256);
+    const int bottom = RoundDiv(static_cast<long long>(band + 1) * h, 256);
+    const QRgb rgb = GradientBand(band, start, end).rgb();
+    for (int y = top; y < bottom && y < h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      std::fill(line, line + w, rgb);
+    }
+  }
+  return image;
+}
+
+TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAutoFillBackground(false);
+}
+
+int TLabel3D::TextWidth() const { return fontMetrics().horizontalAdvance(caption_); }
+
+void TLabel3D::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setFont(font());
+  const QRect box = rect();
+  painter.setPen(shadowColor_);
+  painter.drawText(box.translated(shadowSize_, shadowSize_), static_cast<int>(alignment_), caption_);
+  painter.setPen(textColor_);
+  painter.drawText(box, static_cast<int>(alignment_), caption_);
+}
+
+TAsUrlLabel::TAsUrlLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  setCursor(Qt::PointingHandCursor);
+  setAutoFillBackground(false);
+  hoverFont_ = font();
+  hoverFont_.setUnderline(true);
+  ApplyColor(textColor_);
+}
+
+void TAsUrlLabel::SetTextColor(QColor c) {
+  textColor_ = c;
+  if (!hovered_) ApplyColor(c);
+}
+
+void TAsUrlLabel::ApplyColor(QColor c) {
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, c);
+  setPalette(p);
+}
+
+void TAsUrlLabel::enterEvent(QEnterEvent* event) {
+  if (!hovered_) {
+    hovered_ = true;
+    savedFont_ = font();
+    savedColor_ = textColor_;
+    savedAlignment_ = alignment();
+    setFont(hoverFont_);
+    ApplyColor(hoverColor_);
+    update();
+  }
+  QLabel::enterEvent(event);
+}
+
+void TAsUrlLabel::leaveEvent(QEvent* event) {
+  if (hovered_) {
+    hovered_ = false;
+    setFont(savedFont_);
+    textColor_ = savedColor_;
+    ApplyColor(savedColor_);
+    setAlignment(savedAlignment_);
+    update();
+  }
+  QLabel::leaveEvent(event);
+}
+
+void TAsUrlLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) OpenLinkTarget(target_);
+  QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace sobrimex

@@ -1,0 +1,206 @@
+#include "shell/error_report.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace sobrimex {
+
+namespace {
+ErrorReportObserver& ErrorObserver() {
+  static ErrorReportObserver observer;
+  return observer;
+}
+QuestionResponder& Responder() {
+  static QuestionResponder responder;
+  return responder;
+}
+BeepObserver& BeepHook() {
+  static BeepObserver observer;
+  return observer;
+}
+LinkObserver& LinkHook() {
+  static LinkObserver observer;
+  return observer;
+}
+}  // namespace
+
+QString CompleteErrorMessage(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void SetErrorReportObserver(ErrorReportObserver observer) { ErrorObserver() = std::move(observer); }
+
+void ShowErrorReport(const QString& message) {
+  // A button or a drag in progress is released before the box takes over.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  const QString text = CompleteErrorMessage(message);
+  if (ErrorObserver() && ErrorObserver()(text)) return;
+
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  QPointer<QWidget> active = QApplication::activeWindow();
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  if (active) active->activateWindow();
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The question dialog, laid out in units of the message font's average character width
+// and height, as the program's confirmations have always looked.
+class QuestionDialog : public QDialog {
+ public:
+  explicit QuestionDialog(const QString& text, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Confirmation"));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    const QFontMetrics fm(font());
+    const int avgWidth =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    const int lineHeight = fm.height();
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* message = new QLabel(text, this);
+    message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setMinimumHeight(32);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    int halfScreen = 640;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) halfScreen = screen->availableGeometry().width() / 2;
+    message->setMaximumWidth(halfScreen);
+    message->setMinimumWidth(std::min(halfScreen, fm.horizontalAdvance(text)));
+
+    yes_ = new QPushButton(QStringLiteral("&Oui"), this);
+    no_ = new QPushButton(QStringLiteral("&Non"), this);
+    yes_->setObjectName(QStringLiteral("yes"));
+    no_->setObjectName(QStringLiteral("no"));
+    for (QPushButton* b : {yes_, no_}) {
+      const int minWidth = avgWidth * 25 / 2;
+      b->setMinimumWidth(std::max(minWidth, fm.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8));
+      b->setFixedHeight(lineHeight * 7 / 4);
+      b->setAutoDefault(true);
+    }
+    yes_->setDefault(true);
+    connect(yes_, &QPushButton::clicked, this, [this] { Finish(Answer::Yes); });
+    connect(no_, &QPushButton::clicked, this, [this] { Finish(Answer::No); });
+    // Access keys work without Alt in the confirmation, as users expect of such a box.
+    auto* keyYes = new QShortcut(QKeySequence(Qt::Key_O), this);
+    auto* keyNo = new QShortcut(QKeySequence(Qt::Key_N), this);
+    connect(keyYes, &QShortcut::activated, this, [this] { Finish(Answer::Yes); });
+    connect(keyNo, &QShortcut::activated, this, [this] { Finish(Answer::No); });
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(avgWidth * 5 / 2);
+    top->addWidget(icon);
+    top->addWidget(message, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(avgWidth);
+    buttons->addStretch(1);
+    buttons->addWidget(yes_);
+    buttons->addWidget(no_);
+    buttons->addStretch(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(avgWidth * 2, lineHeight, avgWidth * 2, lineHeight);
+    outer->setSpacing(lineHeight * 5 / 4);
+    outer->addLayout(top);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    yes_->setFocus(Qt::OtherFocusReason);
+  }
+
+  Answer answer() const { return answer_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      Finish(Answer::No);
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!finished_) answer_ = Answer::Cancel;
+    QDialog::closeEvent(event);
+  }
+
+ private:
+  void Finish(Answer a) {
+    finished_ = true;
+    answer_ = a;
+    done(a == Answer::Yes ? QDialog::Accepted : QDialog::Rejected);
+  }
+  QPushButton* yes_ = nullptr;
+  QPushButton* no_ = nullptr;
+  Answer answer_ = Answer::Cancel;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+void SetQuestionResponder(QuestionResponder responder) { Responder() = std::move(responder); }
+
+Answer AskQuestion(const QString& text, QWidget* parent) {
+  if (Responder()) return Responder()(text);
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  Answer answer = Answer::Cancel;
+  {
+    QuestionDialog dialog(text, parent);
+    dialog.exec();
+    answer = dialog.answer();
+  }
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
+  return answer;
+}
+
+void SetBeepObserver(BeepObserver observer) { BeepHook() = std::move(observer); }
+
+void Beep() {
+  if (BeepHook()) BeepHook()();
+  QApplication::beep();
+}
+
+void SetLinkObserver(LinkObserver observer) { LinkHook() = std::move(observer); }
+
+void OpenLinkTarget(const QString& target) {
+  const QString trimmed = target.trimmed();
+  if (LinkHook() && LinkHook()(trimmed)) return;
+  // The desktop picks the browser or the mail program; nothing is reported on failure.
+  QDesktopServices::openUrl(QUrl(trimmed, QUrl::TolerantMode));
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& failure) {
+    ShowErrorReport(QString::fromUtf8(failure.what()));
+  } catch (...) {
+    ShowErrorReport(QStringLiteral("Erreur inattendue"));
+  }
+  return true;
+}
+
+}  // namespace sobrimex

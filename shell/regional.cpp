@@ -1,0 +1,63 @@
+#include "shell/regional.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include "estimate/number_text.h"
+
+namespace sobrimex {
+
+namespace {
+RegionalSettings& Current() {
+  static RegionalSettings settings;
+  return settings;
+}
+
+// The date separator of a Qt date format: its first character that is neither a field
+// letter nor a quote.
+QChar DateSeparatorOf(const QString& format) {
+  for (QChar c : format) {
+    if (!c.isLetter() && c != QLatin1Char('\'')) return c;
+  }
+  return QLatin1Char('/');
+}
+
+class LocaleWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) ReadRegionalSettings();
+    return false;
+  }
+};
+}  // namespace
+
+const RegionalSettings& Regional() { return Current(); }
+
+void ReadRegionalSettings(const QLocale& locale) {
+  RegionalSettings s;
+  const QString decimal = locale.decimalPoint();
+  s.decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.front();
+  s.thousandsSeparator = locale.groupSeparator();
+  s.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
+  s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+  s.dateSeparator = DateSeparatorOf(s.shortDateFormat);
+  Current() = s;
+
+  // The number texts take the first character of the decimal symbol.
+  const std::u32string first = decimal.isEmpty() ? std::u32string(U".") : decimal.left(1).toStdU32String();
+  SetDecimalSeparator(first.empty() ? U'.' : first.front());
+}
+
+void WatchRegionalSettings() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  static LocaleWatch* watch = nullptr;
+  if (watch == nullptr) {
+    watch = new LocaleWatch(app);
+    app->installEventFilter(watch);
+  }
+}
+
+}  // namespace sobrimex
