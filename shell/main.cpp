@@ -12,6 +12,7 @@
 #include "record_sheet/impression.h"
 #include "record_window/principal.h"
 #include "shell/error_report.h"
+#include "shell/fonts.h"
 #include "shell/regional.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<TProposForm> proposForm;
   std::unique_ptr<TQuickReportImage> quickReportImage;
   try {
+    sobrimex::InstallFontSubstitutes();
     QApplication::setWindowIcon(sobrimex::artwork::ProgramIcon());
     sobrimex::ReadRegionalSettings();
     sobrimex::WatchRegionalSettings();
