@@ -1,0 +1,69 @@
+#pragma once
+// List-only drop-down list with the flat look (sex, drink type): entries drawn 2 pixels
+// from the left on 13-pixel rows, at most 8 rows open, selection by typed prefix.
+#include <QComboBox>
+#include <QStringList>
+#include <functional>
+
+#include "record_window/flat_look.h"
+
+class TFlatComboBox : public QComboBox, public TFlatLook {
+  Q_OBJECT
+  Q_PROPERTY(QColor ColorFlat READ ColorFlat WRITE SetColorFlat)
+  Q_PROPERTY(QColor ColorFocused READ ColorFocused WRITE SetColorFocused)
+  Q_PROPERTY(QColor ColorBorder READ ColorBorder WRITE SetColorBorder)
+  Q_PROPERTY(QColor ColorArrow READ ColorArrow WRITE SetColorArrow)
+  Q_PROPERTY(QColor ColorArrowBackground READ ColorArrowBackground WRITE SetColorArrowBackground)
+  Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+  Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+  Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+
+ public:
+  static constexpr int kPrefixPauseMs = 500;
+
+  explicit TFlatComboBox(QWidget* parent = nullptr);
+
+  QStringList Items() const;
+  void SetItems(const QStringList& items);
+  // Selects an entry (-1: none) without telling anyone.
+  void SetItemIndex(int index);
+  int ItemIndex() const { return currentIndex(); }
+  // The selected entry, or an empty text.
+  QString Text() const;
+
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int pixels);
+  QColor ColorArrow() const { return colorArrow_; }
+  void SetColorArrow(const QColor& color);
+  QColor ColorArrowBackground() const { return colorArrowBackground_; }
+  void SetColorArrowBackground(const QColor& color);
+
+  // The milliseconds clock of the typed prefix; tests replace it.
+  using Clock = std::function<qint64()>;
+  static void SetClock(Clock clock);
+
+  // Typed-prefix selection: a character (or Backspace, "\b") as the user types it.
+  // Returns true when the character was taken as part of the prefix.
+  bool TypePrefixCharacter(const QString& character);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void showPopup() override;
+
+ protected:
+  void FlatLookChanged() override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  friend class TFlatComboView;
+  int itemHeight_ = 13;
+  QColor colorArrow_{0, 0, 0};
+  QColor colorArrowBackground_{255, 255, 255};
+  QString prefix_;
+  qint64 lastTyped_ = 0;
+  bool typedBefore_ = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Flat text field: surname, first name, the density and the result fields.
+#include "record_window/flat_look.h"
+
+class TFlatEdit : public TFlatLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+  Q_PROPERTY(bool UpperCase READ UpperCase WRITE SetUpperCase)
+
+ public:
+  explicit TFlatEdit(QWidget* parent = nullptr);
+
+  // The text as displayed; a written text is taken verbatim.
+  QString Text() const { return text(); }
+  void SetText(const QString& text) { setText(text); }
+
+  // CharCase = ecUpperCase: typed letters are converted to capitals.
+  bool UpperCase() const { return upperCase_; }
+  void SetUpperCase(bool upperCase) { upperCase_ = upperCase; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool upperCase_ = false;
+};

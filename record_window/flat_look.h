@@ -1,0 +1,101 @@
+#pragma once
+// What the flat field kinds of the record window share: the colours of the flat frame,
+// the read-only switch and the drag mode, and the line-edit base the text, spin and
+// date fields are built on (frame painting, drag start, the edit menu on right-click).
+#include <QColor>
+#include <QLineEdit>
+#include <functional>
+
+class QMenu;
+class QPainter;
+
+// dmAutomatic: a left-button press starts a drag instead of placing the caret.
+enum TDragMode { dmManual, dmAutomatic };
+
+// Settings of every flat kind, kept apart from the widget so the list can share them.
+class TFlatLook {
+ public:
+  static QColor DefaultColorFocused() { return QColor(255, 255, 255); }
+  static QColor DefaultColorBorder() { return QColor(160, 150, 131); }  // 8623776
+
+  virtual ~TFlatLook() = default;
+
+  QColor ColorFlat() const { return colorFlat_; }
+  void SetColorFlat(const QColor& color);
+  QColor ColorFocused() const { return colorFocused_; }
+  void SetColorFocused(const QColor& color);
+  QColor ColorBorder() const { return colorBorder_; }
+  void SetColorBorder(const QColor& color);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode mode);
+
+  // The field colour in force: ColorFlat without the focus, ColorFocused with it.
+  QColor FieldColor(bool focused) const { return focused ? colorFocused_ : colorFlat_; }
+
+  // The 1-pixel outer line in the border colour, then 2 pixels of the field colour.
+  static void PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field);
+
+  // The drag a dmAutomatic field starts. Nothing in the window accepts it. Tests install
+  // an observer so no drag loop runs; returning true means "handled".
+  using DragObserver = std::function<bool(QWidget* field)>;
+  static void SetDragObserver(DragObserver observer);
+  static void StartDrag(QWidget* field);
+
+  // The standard edit menu a right-click opens in a text, spin, date or result field.
+  // Tests install an observer; returning true means "handled" and the menu is not shown.
+  using ContextMenuObserver = std::function<bool(QWidget* field, QMenu* menu)>;
+  static void SetContextMenuObserver(ContextMenuObserver observer);
+  static void ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos);
+
+ protected:
+  // Called after any setting changed, so the widget can repaint or re-configure itself.
+  virtual void FlatLookChanged() = 0;
+
+ private:
+  QColor colorFlat_{255, 255, 255};
+  QColor colorFocused_ = DefaultColorFocused();
+  QColor colorBorder_ = DefaultColorBorder();
+  bool readOnly_ = false;
+  TDragMode dragMode_ = dmManual;
+};
+
+// A line edit with the flat look; base of the text, spin and date fields.
+class TFlatLineEdit : public QLineEdit, public TFlatLook {
+  Q_OBJECT
+  Q_PROPERTY(QColor ColorFlat READ ColorFlat WRITE SetColorFlat)
+  Q_PROPERTY(QColor ColorFocused READ ColorFocused WRITE SetColorFocused)
+  Q_PROPERTY(QColor ColorBorder READ ColorBorder WRITE SetColorBorder)
+  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(TDragMode DragMode READ DragMode WRITE SetDragMode)
+
+ public:
+  explicit TFlatLineEdit(QWidget* parent = nullptr);
+
+  // Text line of the font plus 6 pixels (19 in the window font).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void FlatLookChanged() override;
+  // Extra pixels the field takes above the text line (6 for text and date fields).
+  virtual int ExtraHeight() const { return 6; }
+  // Room kept free at the right of the inner area (the spin buttons).
+  void SetRightReserve(int pixels);
+  // The standard edit menu; the date field rewires its editing entries.
+  virtual QMenu* CreateEditMenu();
+
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void ApplyPalette();
+  int rightReserve_ = 0;
+};

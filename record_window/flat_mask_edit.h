@@ -1,0 +1,76 @@
+#pragma once
+// Masked date field (date of birth, date of the examination) for masks made of digit
+// positions ("0" required, "9" optional) and literals ("/" is the system's date
+// separator), such as "!99/99/0000;1;_". Typing overwrites, the cursor skips the
+// separators, deletion blanks positions, and a changed text is validated on leaving.
+#include <QList>
+#include <QString>
+
+#include "record_window/flat_look.h"
+
+class TFlatMaskEdit : public TFlatLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+  Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
+
+ public:
+  static constexpr const char* kDateMask = "!99/99/0000;1;_";
+  static constexpr const char* kInvalidInputMessage =
+      "Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications";
+
+  explicit TFlatMaskEdit(QWidget* parent = nullptr);
+
+  // The displayed text with each blank mark replaced by a space, separators kept.
+  QString Text() const;
+  // Fits the text to the mask, clears the changed mark and saves it for Escape.
+  void SetText(const QString& text);
+
+  // The mask; returns false (and keeps the previous one) for a mask it cannot handle.
+  QString EditMask() const { return editMask_; }
+  bool SetEditMask(const QString& mask);
+
+  // The changed mark: set by typing or deleting, cleared by a written text or Escape.
+  bool Modified() const { return modified_; }
+
+  // The text a written text shows as (blank marks included), under the current mask and
+  // the system's date separator.
+  QString FitToMask(const QString& text) const;
+
+  // Checks a changed text: on a blank required position, beeps, puts the focus and the
+  // cursor back and reports the error. Returns true when the text is accepted.
+  bool Validate();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QMenu* CreateEditMenu() override;
+
+ private:
+  struct Slot {
+    bool literal = false;
+    bool required = false;
+    QChar character;  // the literal shown, for literal slots
+  };
+
+  QChar BlankChar() const { return blank_; }
+  QChar LiteralShown(const Slot& slot) const;
+  bool IsDigitSlot(int position) const;
+  int NextDigitSlot(int position) const;      // at or after position, -1 if none
+  int PreviousDigitSlot(int position) const;  // before position, -1 if none
+  void Show(const QString& display, int cursor);
+  void Overwrite(QChar digit);
+  void BlankRange(int from, int to);
+  void Backspace();
+  void Delete();
+  void Paste();
+  void Cut();
+
+  QString editMask_;
+  QList<Slot> slots_;
+  QChar blank_ = QLatin1Char('_');
+  bool modified_ = false;
+  bool refocusing_ = false;
+  QString saved_;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// Spin fields: a flat text field with two small arrow buttons at its right end. The
+// number is always computed from the text; the text written by the program is kept
+// verbatim, and the bounds apply on an arrow step and when the user leaves the field.
+#include <QString>
+
+#include "estimate/number_text.h"
+#include "record_window/flat_look.h"
+
+class QTimer;
+class TFlatSpinButton;
+
+class TFlatSpinEditBase : public TFlatLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+  Q_PROPERTY(long double MinValue READ MinValue WRITE SetMinValue)
+  Q_PROPERTY(long double MaxValue READ MaxValue WRITE SetMaxValue)
+  Q_PROPERTY(long double Increment READ Increment WRITE SetIncrement)
+
+ public:
+  using Extended = sobrimex::Extended;
+
+  explicit TFlatSpinEditBase(QWidget* parent = nullptr);
+  ~TFlatSpinEditBase() override;
+
+  QString Text() const { return text(); }
+  void SetText(const QString& text) { setText(text); }
+
+  Extended MinValue() const { return minValue_; }
+  void SetMinValue(Extended value) { minValue_ = value; }
+  Extended MaxValue() const { return maxValue_; }
+  void SetMaxValue(Extended value) { maxValue_ = value; }
+  Extended Increment() const { return increment_; }
+  void SetIncrement(Extended value) { increment_ = value; }
+
+  // The number of a text (MinValue when it does not convert).
+  virtual Extended NumberOfText(const QString& text) const = 0;
+  // The bounds, when they differ.
+  Extended BoundedNumber(Extended value) const;
+  // The text of a number, bounded first.
+  virtual QString TextOfNumber(Extended value) const = 0;
+
+  // The bounded number of the current text; SetValue writes the text of a number.
+  Extended Value() const { return BoundedNumber(NumberOfText(text())); }
+  void SetValue(Extended value) { setText(TextOfNumber(value)); }
+
+  // One arrow step: the text of (number of the text ± Increment).
+  void StepUp();
+  void StepDown();
+
+  // The two small buttons (left raises, right lowers).
+  QWidget* UpButton() const;
+  QWidget* DownButton() const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  int ExtraHeight() const override { return 7; }
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class TFlatSpinButton;
+  void PlaceButtons();
+
+  Extended minValue_ = 0;
+  Extended maxValue_ = 0;
+  Extended increment_ = 1;
+  TFlatSpinButton* up_ = nullptr;
+  TFlatSpinButton* down_ = nullptr;
+};
+
+// Only the general format is used by the window.
+enum TFloatFormat { ffGeneral };
+
+// Decimal spin field (weight, strength).
+class TFlatSpinEditFloat : public TFlatSpinEditBase {
+  Q_OBJECT
+  Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+  Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
+  Q_PROPERTY(TFloatFormat FloatFormat READ FloatFormat WRITE SetFloatFormat)
+
+ public:
+  explicit TFlatSpinEditFloat(QWidget* parent = nullptr);
+
+  int Precision() const { return precision_; }
+  void SetPrecision(int precision) { precision_ = precision; }
+  // Minimum exponent digits; no part of the general format.
+  int Digits() const { return digits_; }
+  void SetDigits(int digits) { digits_ = digits; }
+  TFloatFormat FloatFormat() const { return floatFormat_; }
+  void SetFloatFormat(TFloatFormat format) { floatFormat_ = format; }
+
+  // Currency symbol, blanks and thousands separators removed, "(...)" negates, then the
+  // regional decimal conversion.
+  Extended NumberOfText(const QString& text) const override;
+  QString TextOfNumber(Extended value) const override;
+
+ private:
+  int precision_ = 9;
+  int digits_ = 2;
+  TFloatFormat floatFormat_ = ffGeneral;
+};
+
+// Integer spin field (height, volume).
+class TFlatSpinEditInteger : public TFlatSpinEditBase {
+  Q_OBJECT
+
+ public:
+  explicit TFlatSpinEditInteger(QWidget* parent = nullptr);
+
+  // The whole-number conversion of the unchanged text.
+  Extended NumberOfText(const QString& text) const override;
+  QString TextOfNumber(Extended value) const override;
+};
