@@ -1,0 +1,232 @@
+#include "about_window/propos.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+
+#include "about_window/text_fader.h"
+#include "assets/artwork.h"
+#include "shell/decor.h"
+#include "shell/program_settings.h"
+
+TProposForm* ProposForm = nullptr;
+
+namespace {
+
+const QColor kMaroon(128, 0, 0);
+const QColor kOrange(230, 115, 0);
+const QColor kLightYellow(255, 255, 128);
+
+QFont PixelFont(const char* family, int pixels, bool bold = false, bool underline = false) {
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setUnderline(underline);
+  return font;
+}
+
+void SetTextColor(QWidget* widget, QColor colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+// A transparent caption; its own context menu is none, so a right-click reaches the window.
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, QColor colour, Qt::Alignment alignment) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAutoFillBackground(false);
+  label->setFont(font);
+  label->setAlignment(alignment);
+  SetTextColor(label, colour);
+  return label;
+}
+
+// The picture with the colour of its bottom-left pixel made transparent.
+QPixmap TransparentPicture(const QImage& picture) {
+  if (picture.isNull()) return QPixmap();
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
+QLabel* MakePicture(QWidget* parent, const QImage& picture, QRect box) {
+  auto* label = new QLabel(parent);
+  label->setAutoFillBackground(false);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setPixmap(TransparentPicture(picture));
+  label->setGeometry(box);
+  return label;
+}
+
+sobrimex::TAsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QString& target, QRect box,
+                                Qt::Alignment alignment) {
+  auto* link = new sobrimex::TAsUrlLabel(text, parent);
+  link->setFont(PixelFont("Arial", 16));
+  link->SetTextColor(Qt::white);
+  link->SetHoverFont(PixelFont("Arial", 16, false, true));
+  link->SetHoverColor(kLightYellow);
+  link->setAlignment(alignment);
+  link->SetTarget(target);
+  link->setGeometry(box);
+  return link;
+}
+
+}  // namespace
+
+TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  namespace settings = sobrimex::settings;
+  setWindowTitle(QStringLiteral(" A propos"));
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowModality(Qt::ApplicationModal);
+  // Closing hides the window; it lives until the program ends and never ends it.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  // The gradient covers the whole client area; the window's own colour never shows.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFont(PixelFont("MS Sans Serif", 11));
+
+  GradForm1 = sobrimex::PaintGradient(QSize(kClientWidth, kClientHeight), kMaroon, kOrange);
+
+  // Created back to front: where boxes meet, the later one is drawn over the earlier.
+  const QImage picture = sobrimex::artwork::AboutPicture();
+  Image2 = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
+
+  const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+  Label2 = MakeLabel(this, QString::fromUtf8(settings::kAuthorProfession), PixelFont("Arial", 16), kLightYellow,
+                     centred);
+  Label2->setGeometry(56, 123, 289, 22);
+  Label5 = MakeLabel(this, QString::fromUtf8(settings::kAuthorTitleAndName), PixelFont("Arial", 21), kLightYellow,
+                     centred);
+  Label5->setGeometry(56, 96, 289, 22);
+  Label6 = MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white,
+                     centred);
+  Label6->setGeometry(56, 72, 289, 22);
+
+  TextFader1 = new sobrimex::TTextFader(this);
+  TextFader1->setFont(PixelFont("MS Sans Serif", 11));
+  TextFader1->SetTextColor(Qt::white);
+  QStringList lines;
+  for (const char* line : settings::kQualifications) lines << QString::fromUtf8(line);
+  TextFader1->SetLines(lines);
+  TextFader1->SetLineDelay(1250);
+  TextFader1->SetFadeDelay(30);
+  TextFader1->SetFadeStep(4);
+  TextFader1->SetRepeatCount(0);
+  const QRect faderBox(26, 148, 349, 25);
+  TextFader1->setGeometry(faderBox);
+  TextFader1->SetBackground(GradForm1.copy(faderBox));
+
+  Label3D4 = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
+  Label3D4->setFont(PixelFont("Bookman Old Style", 48, true));
+  Label3D4->SetTextColor(Qt::white);
+  Label3D4->SetShadowColor(Qt::black);
+  Label3D4->SetShadowSize(3);
+  // The box of the layout is as wide as the title in its font; with another font the
+  // title stays centred in it, and so on the window.
+  Label3D4->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label3D4->setGeometry(61, 6, 279, 56);
+
+  Image1 = MakePicture(this, picture, QRect(16, 56, 49, 73));
+
+  Label4 = MakeLabel(this, QStringLiteral("Site Web :"), PixelFont("Arial", 16, true), Qt::white,
+                     Qt::AlignLeft | Qt::AlignTop);
+  Label4->move(60, 184);
+  Label4->adjustSize();
+
+  const QString web = QString::fromUtf8(settings::kWebSite);
+  AsUrlLabel3 = MakeLink(this, web, web, QRect(143, 184, 206, 18), Qt::AlignLeft | Qt::AlignTop);
+  const QString mail = QString::fromUtf8(settings::kEmailAddress);
+  AsUrlLabel2 = MakeLink(this, mail, QStringLiteral("mailto:") + mail, QRect(135, 204, 200, 18),
+                         Qt::AlignLeft | Qt::AlignVCenter);
+
+  Label1 = MakeLabel(this, QStringLiteral("E mail :"), PixelFont("Arial", 16, true), Qt::white,
+                     Qt::AlignLeft | Qt::AlignTop);
+  Label1->move(74, 204);
+  Label1->adjustSize();
+
+  // The qualification line cycles from start-up, shown or not.
+  TextFader1->SetActive(true);
+}
+
+TProposForm::~TProposForm() {
+  if (modalLoop_) modalLoop_->quit();
+}
+
+int TProposForm::ShowModal() {
+  if (modalLoop_) return 0;  // already on show; the record window is disabled meanwhile
+  const QPointer<QWidget> previous = QApplication::activeWindow();
+  if (!placed_) {
+    // Centred on the screen the first time; later showings reuse the place.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    placed_ = true;
+  }
+  modalResult_ = 0;
+  show();
+  raise();
+  activateWindow();
+
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  const QPointer<TProposForm> self(this);
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!self) return kModalResultCancel;
+  modalLoop_ = nullptr;
+  if (isVisible()) hide();
+  if (modalResult_ == 0) modalResult_ = kModalResultCancel;
+  if (previous && previous != this && previous->isVisible()) previous->activateWindow();
+  return modalResult_;
+}
+
+void TProposForm::PopupMenu1Popup() { close(); }
+
+void TProposForm::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.drawImage(event->rect(), GradForm1, event->rect());
+}
+
+void TProposForm::contextMenuEvent(QContextMenuEvent* event) {
+  // None of the components has a context menu of its own: every right-click, and the
+  // context-menu key, ends up here.
+  event->accept();
+  PopupMenu1Popup();
+}
+
+void TProposForm::keyPressEvent(QKeyEvent* event) {
+  // The window has no keyboard commands; only the context-menu key, which some
+  // platforms deliver as a plain key, closes it like a right-click.
+  if (event->key() == Qt::Key_Menu) {
+    event->accept();
+    PopupMenu1Popup();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TProposForm::closeEvent(QCloseEvent* event) {
+  modalResult_ = kModalResultCancel;
+  event->accept();  // hides the window; it is never destroyed here
+}
+
+void TProposForm::hideEvent(QHideEvent* event) {
+  if (modalLoop_ && !event->spontaneous()) modalLoop_->quit();
+  QWidget::hideEvent(event);
+}

@@ -1,0 +1,128 @@
+#include "about_window/text_fader.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace sobrimex {
+
+TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
+  // The line paints its whole box itself (background included), so the window beneath
+  // is not repainted on every step of a fade.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAutoFillBackground(false);
+  timer_.setInterval(interval_);
+  connect(&timer_, &QTimer::timeout, this, &TTextFader::Tick);
+}
+
+void TTextFader::SetBackground(const QImage& background) {
+  background_ = background.convertToFormat(QImage::Format_RGB32);
+  update();
+}
+
+void TTextFader::SetActive(bool active) {
+  if (!active) {
+    timer_.stop();
+  } else if (!timer_.isActive() && !finished_) {
+    timer_.start(interval_);
+  }
+}
+
+void TTextFader::SetInterval(int ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  // Changing a running timer's interval restarts it from now, as the next tick is due
+  // that long after this one.
+  if (timer_.isActive()) timer_.start(interval_);
+}
+
+void TTextFader::Tick() {
+  if (finished_ || lines_.isEmpty()) return;
+  if (level_ >= 100) {
+    qsizetype next = index_ + 1;
+    if (next >= lines_.size()) {
+      next = 0;
+      ++passes_;
+      if (repeatCount_ > 0 && passes_ >= repeatCount_) {
+        // The last line stays on show.
+        finished_ = true;
+        timer_.stop();
+        return;
+      }
+    }
+    previous_ = current_;
+    index_ = static_cast<int>(next);
+    current_ = lines_.at(next);
+    level_ = 0;
+    SetInterval(fadeDelay_);
+  }
+  level_ = std::min(100, level_ + std::max(1, fadeStep_));
+  // A hidden line is not painted at all; update() does nothing then.
+  update();
+  if (level_ >= 100) SetInterval(lineDelay_);
+}
+
+void TTextFader::DrawLine(QImage& onto, const QString& text) const {
+  if (text.isEmpty()) return;
+  QPainter painter(&onto);
+  painter.setFont(font());
+  painter.setPen(textColor_);
+  // No mnemonic flag: an ampersand in a line is shown as it is.
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+  const int width = onto.width();
+  const int textHeight = QFontMetrics(font()).boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height();
+  // C++ division truncates toward zero, also when the text is taller than the box.
+  const int top = (onto.height() - textHeight) / 2;
+  painter.drawText(QRect(0, top, width, textHeight), flags, text);
+}
+
+QImage TTextFader::Compose() const {
+  QImage base;
+  if (background_.size() == size()) {
+    base = background_;
+  } else {
+    base = QImage(size(), QImage::Format_RGB32);
+    base.fill(Qt::black);
+    QPainter painter(&base);
+    painter.drawImage(0, 0, background_);
+  }
+  if (level_ >= 100) {
+    DrawLine(base, current_);
+    return base;
+  }
+  QImage previous = base.copy();
+  QImage current = base.copy();
+  DrawLine(previous, previous_);
+  DrawLine(current, current_);
+  return Blend(previous, current, level_);
+}
+
+QImage TTextFader::Blend(const QImage& previous, const QImage& current, int level) {
+  level = std::clamp(level, 0, 100);
+  const QImage p = previous.convertToFormat(QImage::Format_RGB32);
+  const QImage c = current.convertToFormat(QImage::Format_RGB32);
+  const int width = std::min(p.width(), c.width());
+  const int height = std::min(p.height(), c.height());
+  QImage result(width, height, QImage::Format_RGB32);
+  auto mix = [level](int cur, int prev) { return cur * level / 100 + prev * (100 - level) / 100; };
+  for (int y = 0; y < height; ++y) {
+    const auto* pl = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+    const auto* cl = reinterpret_cast<const QRgb*>(c.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      out[x] = qRgb(mix(qRed(cl[x]), qRed(pl[x])), mix(qGreen(cl[x]), qGreen(pl[x])),
+                    mix(qBlue(cl[x]), qBlue(pl[x])));
+    }
+  }
+  return result;
+}
+
+void TTextFader::paintEvent(QPaintEvent*) {
+  ++paintCount_;
+  const QImage picture = Compose();
+  // One copy to the screen, so the line does not flicker.
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture);
+}
+
+}  // namespace sobrimex

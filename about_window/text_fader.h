@@ -1,0 +1,88 @@
+#pragma once
+// The About window's fading qualification line: one line at a time, each cross-fading
+// in over the previous one, then held, cycling through the lines.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace sobrimex {
+
+class TTextFader : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kFirstInterval = 5;  // ms before the first line starts fading in
+
+  explicit TTextFader(QWidget* parent = nullptr);
+
+  void SetLines(const QStringList& lines) { lines_ = lines; }
+  QStringList Lines() const { return lines_; }
+  // What lies behind the line area (the window's gradient there); the box's size.
+  void SetBackground(const QImage& background);
+  void SetTextColor(QColor c) { textColor_ = c; }
+
+  // Times in ms, step in level points (0..100). RepeatCount 0 repeats without end;
+  // above 0 the cycle stops on the last line once that many passes are complete.
+  void SetLineDelay(int ms) { lineDelay_ = ms; }
+  void SetFadeDelay(int ms) { fadeDelay_ = ms; }
+  void SetFadeStep(int step) { fadeStep_ = step; }
+  void SetRepeatCount(int count) { repeatCount_ = count; }
+  int LineDelay() const { return lineDelay_; }
+  int FadeDelay() const { return fadeDelay_; }
+  int FadeStep() const { return fadeStep_; }
+  int RepeatCount() const { return repeatCount_; }
+
+  // Starts the component's timer (first tick after kFirstInterval) or stops it. The
+  // state is kept either way: starting again continues the cycle.
+  void SetActive(bool active);
+  bool Active() const { return timer_.isActive(); }
+
+  // One timer tick. Called by the timer; tests call it directly with the timer stopped.
+  void Tick();
+
+  // The state the next paint shows and the interval until the next tick.
+  int Interval() const { return interval_; }
+  int Level() const { return level_; }
+  int LineIndex() const { return index_; }
+  int PassCount() const { return passes_; }
+  QString PreviousText() const { return previous_; }
+  QString CurrentText() const { return current_; }
+  bool Finished() const { return finished_; }
+
+  // The line area as it is shown in the current state, composed off-screen.
+  QImage Compose() const;
+  // Per pixel and channel: current * level / 100 + previous * (100 - level) / 100, each
+  // term rounded down. Both pictures the same size; the result is opaque RGB32.
+  static QImage Blend(const QImage& previous, const QImage& current, int level);
+
+  // How many times the line has been composed for the screen.
+  int PaintCount() const { return paintCount_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void DrawLine(QImage& onto, const QString& text) const;
+  void SetInterval(int ms);
+
+  QTimer timer_;
+  QStringList lines_;
+  QImage background_;
+  QColor textColor_ = Qt::white;
+  int lineDelay_ = 1250;
+  int fadeDelay_ = 30;
+  int fadeStep_ = 4;
+  int repeatCount_ = 0;
+
+  int index_ = -1;
+  QString previous_;
+  QString current_;
+  int level_ = 100;
+  int passes_ = 0;
+  int interval_ = kFirstInterval;
+  bool finished_ = false;
+  int paintCount_ = 0;
+};
+
+}  // namespace sobrimex
