@@ -1,0 +1,452 @@
+// The record sheet: its layout as data, the one function that draws it on any device,
+// the print run on the default printer and the Print command of the record window.
+#include "record_sheet/impression.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPalette>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+#include <stdexcept>
+#include <string_view>
+
+#if defined(SOBRIMEX_HAVE_CUPS)
+#include <cups/cups.h>
+#endif
+
+#include "assets/artwork.h"
+#include "shell/error_report.h"
+#include "shell/program_settings.h"
+
+TQuickReportImage* QuickReportImage = nullptr;
+
+namespace {
+
+enum class Kind { Label, Rectangle, Picture };
+// Band items are placed from the band's corner, page items from the paper's corner.
+enum class On { Band, Page };
+enum class Face { None, Caption, Value, Title, Heading };
+enum class Align { None, Left, Right, Centre };
+enum class Fill { None, White, Grey };
+
+struct Item {
+  std::string_view name;
+  Kind kind;
+  On on;
+  // Grid pixels of 25.4/96 mm.
+  int left, top, width, height;
+  Face face;
+  Align align;
+  Fill fill;
+  const char* caption;  // fixed caption, or the placeholder of a value label
+  int valueOrder;       // 1..13 for the value labels the Print command fills, else 0
+};
+
+constexpr const char* kPlaceholder = "Nom";
+
+// The sheet, from the top of the page down, left to right within a row.
+constexpr Item kItems[TQuickReportImage::kItemCount] = {
+    {"QRShape3", Kind::Rectangle, On::Band, 56, 32, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, 0},
+    {"QRLabel1", Kind::Label, On::Band, 88, 40, 545, 37, Face::Title, Align::Centre, Fill::White,
+     "Evaluation de la consommation alcoolique", 0},
+    {"QRShape1", Kind::Rectangle, On::Band, 56, 82, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, 0},
+    {"QRShape2", Kind::Rectangle, On::Band, 80, 120, 561, 753, Face::None, Align::None, Fill::White, nullptr, 0},
+    {"QRLabel14", Kind::Label, On::Band, 104, 143, 201, 19, Face::Caption, Align::Left, Fill::White, "Nom", 0},
+    {"QRLabel2", Kind::Label, On::Band, 416, 143, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 1},
+    {"QRLabel15", Kind::Label, On::Band, 104, 167, 201, 19, Face::Caption, Align::Left, Fill::White, "Prénom", 0},
+    {"QRLabel3", Kind::Label, On::Band, 416, 167, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 2},
+    {"QRLabel66", Kind::Label, On::Band, 104, 191, 201, 19, Face::Caption, Align::Left, Fill::White, "Sexe", 0},
+    {"QRLabel20", Kind::Label, On::Band, 416, 191, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 5},
+    {"QRLabel16", Kind::Label, On::Band, 104, 215, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Date de naissance", 0},
+    {"QRLabel4", Kind::Label, On::Band, 416, 215, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 3},
+    {"QRLabel17", Kind::Label, On::Band, 104, 239, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Date de l' examen", 0},
+    {"QRLabel5", Kind::Label, On::Band, 416, 239, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 4},
+    {"QRImage2", Kind::Picture, On::Band, 230, 288, 264, 320, Face::None, Align::Centre, Fill::None, nullptr, 0},
+    {"QRLabel21", Kind::Label, On::Band, 104, 631, 201, 19, Face::Caption, Align::Left, Fill::White, "Taille", 0},
+    {"QRLabel39", Kind::Label, On::Band, 480, 631, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 11},
+    {"QRLabel28", Kind::Label, On::Band, 552, 631, 65, 20, Face::Value, Align::Right, Fill::White, "cm", 0},
+    {"QRLabel29", Kind::Label, On::Band, 104, 655, 201, 19, Face::Caption, Align::Left, Fill::White, "Poids", 0},
+    {"QRLabel7", Kind::Label, On::Band, 480, 655, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 6},
+    {"QRLabel35", Kind::Label, On::Band, 552, 655, 65, 20, Face::Value, Align::Right, Fill::White, "kg", 0},
+    {"QRLabel27", Kind::Label, On::Band, 104, 679, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Type d' alcool", 0},
+    {"QRLabel8", Kind::Label, On::Band, 480, 679, 137, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 7},
+    {"QRLabel22", Kind::Label, On::Band, 104, 703, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Degré d' alcool", 0},
+    {"QRLabel10", Kind::Label, On::Band, 480, 703, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 8},
+    {"QRLabel30", Kind::Label, On::Band, 552, 703, 65, 20, Face::Value, Align::Right, Fill::White, "°", 0},
+    {"QRLabel23", Kind::Label, On::Band, 104, 727, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Volume ingéré", 0},
+    {"QRLabel12", Kind::Label, On::Band, 480, 727, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 9},
+    {"QRLabel31", Kind::Label, On::Band, 552, 727, 65, 20, Face::Value, Align::Right, Fill::White, "ml", 0},
+    {"QRLabel36", Kind::Label, On::Band, 104, 751, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Densité de l' alccol", 0},
+    // The density is a fixed caption, not the record window's density field.
+    {"QRLabel37", Kind::Label, On::Band, 480, 751, 65, 20, Face::Value, Align::Left, Fill::White, "0,8", 0},
+    {"QRLabel9", Kind::Label, On::Band, 104, 783, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Quantité d' alcool", 0},
+    {"QRLabel18", Kind::Label, On::Band, 480, 783, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 10},
+    {"QRLabel32", Kind::Label, On::Band, 552, 783, 65, 20, Face::Value, Align::Right, Fill::White, "g", 0},
+    {"QRLabel6", Kind::Label, On::Page, 142, 845, 201, 19, Face::Caption, Align::Left, Fill::White,
+     "Valeur calorique", 0},
+    {"QRLabel24", Kind::Label, On::Page, 518, 845, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 12},
+    {"QRLabel25", Kind::Label, On::Page, 592, 847, 63, 20, Face::Value, Align::Right, Fill::White, "cal", 0},
+    {"QRLabel26", Kind::Label, On::Page, 142, 869, 201, 19, Face::Caption, Align::Left, Fill::White, "Alcoolémie", 0},
+    {"QRLabel33", Kind::Label, On::Page, 518, 869, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 13},
+    {"QRLabel34", Kind::Label, On::Page, 592, 871, 63, 20, Face::Value, Align::Right, Fill::White, "g/l", 0},
+    {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX", 0},
+    {"QRLabel11", Kind::Label, On::Band, 32, 999, 649, 19, Face::Caption, Align::Centre, Fill::White,
+     sobrimex::settings::kSheetCreditLine, 0},
+    {"QRLabel13", Kind::Label, On::Band, 32, 1020, 649, 19, Face::Caption, Align::Centre, Fill::White,
+     sobrimex::settings::kSheetVersionLine, 0},
+};
+
+constexpr int IndexOf(std::string_view name) {
+  for (int i = 0; i < TQuickReportImage::kItemCount; ++i) {
+    if (kItems[i].name == name) return i;
+  }
+  return -1;
+}
+
+constexpr int Count(Kind kind) {
+  int n = 0;
+  for (const Item& item : kItems) n += item.kind == kind ? 1 : 0;
+  return n;
+}
+static_assert(Count(Kind::Label) == 39 && Count(Kind::Rectangle) == 3 && Count(Kind::Picture) == 1);
+
+// The band's items in print order, then the page's items, drawn at the end of the page.
+constexpr std::string_view kPrintOrder[] = {
+    "QRShape2",  "QRShape3",  "QRLabel1",  "QRShape1",  "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel21",
+    "QRLabel22", "QRLabel23", "QRLabel2",  "QRLabel3",  "QRLabel4",  "QRLabel39", "QRLabel8",  "QRLabel9",
+    "QRLabel10", "QRLabel12", "QRLabel18", "QRLabel27", "QRLabel17", "QRLabel5",  "QRLabel28", "QRLabel30",
+    "QRLabel31", "QRLabel32", "QRLabel11", "QRLabel13", "QRLabel66", "QRLabel20", "QRImage2",  "QRLabel19",
+    "QRLabel29", "QRLabel7",  "QRLabel35", "QRLabel36", "QRLabel37", "QRLabel6",  "QRLabel24", "QRLabel25",
+    "QRLabel26", "QRLabel33", "QRLabel34",
+};
+
+constexpr bool PrintOrderIsComplete() {
+  constexpr int n = static_cast<int>(std::size(kPrintOrder));
+  if (n != TQuickReportImage::kItemCount) return false;
+  for (int i = 0; i < n; ++i) {
+    if (IndexOf(kPrintOrder[i]) < 0) return false;
+    for (int j = 0; j < i; ++j) {
+      if (kPrintOrder[i] == kPrintOrder[j]) return false;
+    }
+    // Band items first, page items after them.
+    if (i > 0 && kItems[IndexOf(kPrintOrder[i - 1])].on == On::Page && kItems[IndexOf(kPrintOrder[i])].on == On::Band)
+      return false;
+  }
+  return true;
+}
+static_assert(PrintOrderIsComplete());
+
+// The item that holds value `order` (1..13), or -1.
+constexpr int ValueItem(int order) {
+  for (int i = 0; i < TQuickReportImage::kItemCount; ++i) {
+    if (kItems[i].valueOrder == order && order != 0) return i;
+  }
+  return -1;
+}
+constexpr bool ThirteenValues() {
+  for (int order = 1; order <= 13; ++order) {
+    if (ValueItem(order) < 0) return false;
+  }
+  return ValueItem(14) < 0;
+}
+static_assert(ThirteenValues());
+
+// The band: 718 x 1082 grid pixels (189.97 x 286.28 mm), 10 mm from the paper's
+// left and top edges.
+constexpr double kBandOffsetMm = 10.0;
+constexpr int kBandWidth = 718;
+constexpr int kBandHeight = 1082;
+
+constexpr double kGridDpi = 96.0;
+constexpr double kMmPerInch = 25.4;
+
+// The device's dots for the sheet's grid pixels and millimetres.
+struct DeviceScale {
+  double dpiX;
+  double dpiY;
+
+  QRectF Box(On on, int left, int top, int width, int height) const {
+    const double originX = on == On::Band ? kBandOffsetMm * dpiX / kMmPerInch : 0.0;
+    const double originY = on == On::Band ? kBandOffsetMm * dpiY / kMmPerInch : 0.0;
+    return QRectF(originX + left * dpiX / kGridDpi, originY + top * dpiY / kGridDpi, width * dpiX / kGridDpi,
+                  height * dpiY / kGridDpi);
+  }
+  QRectF Box(const Item& item) const { return Box(item.on, item.left, item.top, item.width, item.height); }
+};
+
+QFont FontOf(Face face) {
+  QFont font;
+  switch (face) {
+    case Face::Title:
+      font = QFont(QStringLiteral("Arial"));
+      font.setPointSizeF(22.0);
+      break;
+    case Face::Heading:
+      font = QFont(QStringLiteral("Bookman Old Style"));
+      font.setPointSizeF(36.0);
+      font.setBold(true);
+      break;
+    case Face::Value:
+      font = QFont(QStringLiteral("Arial"));
+      font.setPointSizeF(12.0);
+      font.setBold(true);
+      break;
+    case Face::Caption:
+    case Face::None:
+      font = QFont(QStringLiteral("Arial"));
+      font.setPointSizeF(12.0);
+      break;
+  }
+  // The same line breaks on paper, in a PDF and in an image.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(true);
+  return font;
+}
+
+Qt::Alignment AlignmentOf(Align align) {
+  switch (align) {
+    case Align::Right:
+      return Qt::AlignRight;
+    case Align::Centre:
+      return Qt::AlignHCenter;
+    case Align::Left:
+    case Align::None:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+QColor TextColour(const Item& item) {
+  // The title is fixed black; the other labels take the window-text colour.
+  if (item.face == Face::Title || QCoreApplication::instance() == nullptr ||
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    return Qt::black;
+  return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+// One dot of the device, whatever its resolution: a cosmetic pen of width 0.
+QPen HairlinePen() {
+  QPen pen(Qt::black);
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+void DrawRectangle(QPainter& painter, const Item& item, const DeviceScale& scale) {
+  const QRectF box = scale.Box(item);
+  painter.fillRect(box, item.fill == Fill::Grey ? QColor(128, 128, 128) : QColor(Qt::white));
+  painter.save();
+  painter.setPen(HairlinePen());
+  painter.setBrush(Qt::NoBrush);
+  // The outline runs along the inside of the box, on its outermost dots.
+  painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+  painter.restore();
+}
+
+void DrawPicture(QPainter& painter, const Item& item, const DeviceScale& scale) {
+  const QRectF box = scale.Box(item);
+  const QImage picture = sobrimex::artwork::SheetPicture();
+  if (picture.isNull()) return;
+  // Natural size: the picture's pixels at 96 per inch, centred in the box, not stretched.
+  const QSizeF size(picture.width() * scale.dpiX / kGridDpi, picture.height() * scale.dpiY / kGridDpi);
+  const QRectF target(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0, size.width(),
+                      size.height());
+  painter.save();
+  painter.setClipRect(box, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(target, picture);
+  painter.restore();
+}
+
+// A label: white box, text from its top edge, word-wrapped to the box width; only the
+// lines that lie wholly within the box's height are printed.
+void DrawLabel(QPainter& painter, const Item& item, const QString& text, const DeviceScale& scale) {
+  const QFont font = FontOf(item.face);
+  QRectF box = scale.Box(item);
+
+  QTextLayout layout(text, font, painter.device());
+  QTextOption option(AlignmentOf(item.align));
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+  if (item.face == Face::Title) {
+    // The title sizes its box to its text, centred on the middle of its laid-out box.
+    option.setWrapMode(QTextOption::NoWrap);
+    const QFontMetricsF metrics(font, painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    const double height = metrics.height();
+    box = QRectF(box.center().x() - width / 2.0, box.top(), width, height);
+  }
+  layout.setTextOption(option);
+
+  QList<QTextLine> lines;
+  layout.beginLayout();
+  double y = 0.0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(box.width());
+    line.setPosition(QPointF(0.0, y));
+    y += line.height();
+    lines.append(line);
+  }
+  layout.endLayout();
+
+  painter.fillRect(box, Qt::white);
+  painter.save();
+  painter.setPen(TextColour(item));
+  // A small allowance for the rounding of the device's dots.
+  const double allowance = scale.dpiY / kGridDpi * 0.01;
+  for (const QTextLine& line : lines) {
+    if (line.y() + line.height() > box.height() + allowance) break;
+    line.draw(&painter, box.topLeft());
+  }
+  painter.restore();
+}
+
+std::runtime_error PrintFailure(const QString& message) { return std::runtime_error(message.toStdString()); }
+
+}  // namespace
+
+TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
+  setObjectName(QStringLiteral("QuickReportImage"));
+  for (int i = 0; i < kItemCount; ++i) {
+    if (kItems[i].caption != nullptr) captions_[static_cast<std::size_t>(i)] = QString::fromUtf8(kItems[i].caption);
+  }
+}
+
+TQuickReportImage::~TQuickReportImage() = default;
+
+const QString& TQuickReportImage::DocumentName() {
+  static const QString name = QStringLiteral(" Aperçu avant impression");
+  return name;
+}
+
+void TQuickReportImage::SetValue(int order, const QString& text) {
+  const int index = ValueItem(order);
+  if (index < 0) throw std::out_of_range("La fiche n'a pas de valeur numéro " + std::to_string(order));
+  captions_[static_cast<std::size_t>(index)] = text;
+}
+
+QString TQuickReportImage::Value(int order) const {
+  const int index = ValueItem(order);
+  return index < 0 ? QString() : captions_[static_cast<std::size_t>(index)];
+}
+
+void TQuickReportImage::Render(QPaintDevice& device) const {
+  QPainter painter;
+  if (!painter.begin(&device)) throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
+  Draw(painter, captions_, false);
+  painter.end();
+}
+
+void TQuickReportImage::Render(QPainter& painter) const { Draw(painter, captions_, false); }
+
+void TQuickReportImage::Draw(QPainter& painter, const Captions& captions, bool processEventsBetweenItems) const {
+  QPaintDevice* device = painter.device();
+  const DeviceScale scale{static_cast<double>(device->logicalDpiX()), static_cast<double>(device->logicalDpiY())};
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+  // The band's white ground reaches below the bottom margin; the paper ends it.
+  const QRectF page(0.0, 0.0, device->width(), device->height());
+  painter.fillRect(scale.Box(On::Band, 0, 0, kBandWidth, kBandHeight).intersected(page), Qt::white);
+
+  for (std::string_view name : kPrintOrder) {
+    const int index = IndexOf(name);
+    const Item& item = kItems[index];
+    switch (item.kind) {
+      case Kind::Rectangle:
+        DrawRectangle(painter, item, scale);
+        break;
+      case Kind::Picture:
+        DrawPicture(painter, item, scale);
+        break;
+      case Kind::Label:
+        DrawLabel(painter, item, captions[static_cast<std::size_t>(index)], scale);
+        break;
+    }
+    // The record window keeps repainting and taking clicks while the sheet is produced.
+    if (processEventsBetweenItems) QCoreApplication::processEvents();
+  }
+  painter.restore();
+}
+
+void TQuickReportImage::Print() {
+  if (printing_) return;
+  if (QPrinterInfo::availablePrinters().isEmpty()) return;
+  const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+  if (target.isNull()) throw std::runtime_error("Aucune imprimante par défaut sélectionnée");
+
+  // The run under way prints the texts it started with, whatever a command processed
+  // meanwhile copies into the labels.
+  const Captions captions = captions_;
+  printing_ = true;
+  struct RunEnd {
+    bool& printing;
+    ~RunEnd() { printing = false; }
+  } runEnd{printing_};
+
+  const QString printerName = target.printerName();
+  QPrinter printer(target, QPrinter::HighResolution);
+  if (!printer.isValid())
+    throw PrintFailure(QStringLiteral("L'imprimante par défaut « %1 » n'est pas disponible").arg(printerName));
+  printer.setDocName(DocumentName());
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  // Every position of the sheet is measured from the paper's corner.
+  printer.setFullPage(true);
+  printer.setPageMargins(QMarginsF(0.0, 0.0, 0.0, 0.0), QPageLayout::Millimeter);
+  printer.setCopyCount(1);
+  printer.setPaperSource(QPrinter::Auto);
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setFromTo(0, 0);
+
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw PrintFailure(QStringLiteral("Impossible d'ouvrir l'impression de la fiche sur l'imprimante « %1 »")
+                           .arg(printerName));
+  try {
+    Draw(painter, captions, true);
+  } catch (...) {
+    printer.abort();
+    painter.end();
+    throw;
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
+#if defined(SOBRIMEX_HAVE_CUPS)
+  // The job is handed to the print server when the painter ends, and Qt keeps no word
+  // of the server's answer; the server's last status on this thread is that answer.
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2")
+                           .arg(printerName, QString::fromUtf8(cupsLastErrorString())));
+  }
+#endif
+}
+
+void RunPrintCommand(TQuickReportImage& sheet, const std::function<QString(int order)>& fieldText) {
+  if (sobrimex::AskQuestion(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")) !=
+      sobrimex::Answer::Yes)
+    return;
+  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, fieldText(order));
+  sheet.Print();
+}
