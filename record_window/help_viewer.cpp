@@ -1,0 +1,112 @@
+#include "record_window/help_viewer.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QList>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+
+namespace sobrimex {
+
+namespace {
+
+constexpr int kEndWaitMilliseconds = 2000;
+
+HelpCallObserver& Observer() {
+  static HelpCallObserver observer;
+  return observer;
+}
+
+// The viewers this program started and that have not ended yet.
+QList<QPointer<QProcess>>& Viewers() {
+  static QList<QPointer<QProcess>> viewers;
+  return viewers;
+}
+
+void Forget(QProcess* process) {
+  Viewers().removeIf([process](const QPointer<QProcess>& p) { return p.isNull() || p.data() == process; });
+}
+
+// A file name is one argument; a relative name that looks like an option is made
+// unmistakably a file.
+QString FileArgument(const QString& file) {
+  return file.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + file : file;
+}
+
+void StartViewer(const QString& file, const QStringList& options) {
+  const QString viewer = QStandardPaths::findExecutable(QStringLiteral("xchm"));
+  if (viewer.isEmpty()) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    return;
+  }
+  // Owned by the application object, so a viewer still running at the very end is not
+  // left behind by a missing close-all.
+  auto* process = new QProcess(QCoreApplication::instance());
+  process->setProgram(viewer);
+  process->setArguments(QStringList(options) << FileArgument(file));
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, process, [process] {
+    Forget(process);
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    Forget(process);
+    process->deleteLater();
+  });
+  Viewers().append(process);
+  process->start();
+}
+
+void EndViewers() {
+  const QList<QPointer<QProcess>> viewers = Viewers();
+  Viewers().clear();
+  for (const QPointer<QProcess>& process : viewers) {
+    if (process.isNull()) continue;
+    QObject::disconnect(process.data(), nullptr, nullptr, nullptr);
+    if (process->state() != QProcess::NotRunning) {
+      process->terminate();
+      if (!process->waitForFinished(kEndWaitMilliseconds)) {
+        process->kill();
+        process->waitForFinished(kEndWaitMilliseconds);
+      }
+    }
+    delete process.data();
+  }
+}
+
+}  // namespace
+
+void SetHelpCallObserver(HelpCallObserver observer) { Observer() = std::move(observer); }
+
+void HtmlHelp(const QString& file, unsigned command, quintptr data) {
+  if (Observer() && Observer()(command, file, data)) return;
+  switch (command) {
+    case HH_DISPLAY_INDEX:
+      if (!file.isEmpty()) StartViewer(file, {});
+      break;
+    case HH_HELP_CONTEXT:
+      if (!file.isEmpty()) StartViewer(file, {QStringLiteral("-c"), QString::number(data)});
+      break;
+    case HH_CLOSE_ALL:
+      EndViewers();
+      break;
+    default:
+      break;
+  }
+}
+
+int RunningHelpViewers() {
+  int running = 0;
+  for (const QPointer<QProcess>& process : Viewers())
+    if (!process.isNull() && process->state() != QProcess::NotRunning) ++running;
+  return running;
+}
+
+}  // namespace sobrimex

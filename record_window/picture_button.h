@@ -1,0 +1,28 @@
+#pragma once
+// A picture button of the record window's right-hand column: a transparent picture
+// drawn at the left of its box, the hand pointer, no focus and no keyboard access. A
+// left click (press and release on the picture) runs its command; a right-click goes on
+// to the window like on any picture.
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+class TPictureButton : public QWidget {
+  Q_OBJECT
+ public:
+  TPictureButton(const QPixmap& picture, QWidget* parent = nullptr);
+
+  // The command run by a click. A failure it throws goes on to the error report.
+  void SetOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
+  const QPixmap& Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture_;
+  std::function<void()> onClick_;
+  bool pressed_ = false;
+};
