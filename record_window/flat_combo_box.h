@@ -49,6 +49,7 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   void showPopup() override;
+  void hidePopup() override;
 
  protected:
   void FlatLookChanged() override;
@@ -60,6 +61,10 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
 
  private:
   friend class TFlatComboView;
+  // Adds a character to the typed prefix (Backspace shortens it) and gives the first
+  // entry that begins with it, or -1.
+  int MatchPrefix(const QString& character);
+  bool popupShown_ = false;
   int itemHeight_ = 13;
   QColor colorArrow_{0, 0, 0};
   QColor colorArrowBackground_{255, 255, 255};

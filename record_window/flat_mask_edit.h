@@ -45,6 +45,7 @@ class TFlatMaskEdit : public TFlatLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   QMenu* CreateEditMenu() override;
 
  private:
@@ -66,6 +67,8 @@ class TFlatMaskEdit : public TFlatLineEdit {
   void Delete();
   void Paste();
   void Cut();
+
+  static QList<Slot> ParseMask(const QString& mask, bool* ok, QChar* blank);
 
   QString editMask_;
   QList<Slot> slots_;

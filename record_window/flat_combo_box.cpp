@@ -1,0 +1,289 @@
+#include "record_window/flat_combo_box.h"
+
+#include <QAbstractItemDelegate>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QWheelEvent>
+#include <utility>
+
+namespace {
+constexpr int kFrame = 3;
+constexpr int kArrowWidth = 11;
+constexpr int kTextIndent = 2;
+
+qint64 SteadyMilliseconds() {
+  static QElapsedTimer timer;
+  if (!timer.isValid()) timer.start();
+  return timer.elapsed();
+}
+
+TFlatComboBox::Clock& ClockHook() {
+  static TFlatComboBox::Clock clock;
+  return clock;
+}
+
+qint64 Now() { return ClockHook() ? ClockHook()() : SteadyMilliseconds(); }
+
+bool IsBackspace(const QString& character) { return character == QLatin1String("\b"); }
+
+// The opened list is a plain list of at most 8 rows under the field, whatever the
+// style would do by default (some styles open it as a menu over the field).
+class TFlatComboStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+// An entry: the window font, 2 pixels from the left of a row of the list's entry height.
+class TFlatItemDelegate : public QAbstractItemDelegate {
+ public:
+  explicit TFlatItemDelegate(TFlatComboBox* combo) : QAbstractItemDelegate(combo), combo_(combo) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(combo_->font());
+    const QRect textRect = option.rect.adjusted(kTextIndent, 0, 0, 0);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const QFontMetrics metrics(combo_->font());
+    return {metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * kTextIndent,
+            combo_->ItemHeight()};
+  }
+
+ private:
+  TFlatComboBox* combo_;
+};
+}  // namespace
+
+// The opened list: typed characters select by the same prefix as the closed list.
+class TFlatComboView : public QListView {
+ public:
+  explicit TFlatComboView(TFlatComboBox* combo) : combo_(combo) {
+    setUniformItemSizes(true);
+    setSpacing(0);
+  }
+
+  void keyboardSearch(const QString& search) override {
+    const int match = combo_->MatchPrefix(search);
+    if (match >= 0) setCurrentIndex(model()->index(match, modelColumn()));
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Backspace) {
+      keyboardSearch(QStringLiteral("\b"));
+      event->accept();
+      return;
+    }
+    QListView::keyPressEvent(event);
+  }
+
+ private:
+  TFlatComboBox* combo_;
+};
+
+TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  auto* style = new TFlatComboStyle;
+  style->setParent(this);
+  setStyle(style);
+  setView(new TFlatComboView(this));
+  setItemDelegate(new TFlatItemDelegate(this));
+  setMaxVisibleItems(8);
+  // Only the left button and Tab give the focus: a right-click belongs to the window.
+  setFocusPolicy(Qt::TabFocus);
+}
+
+QStringList TFlatComboBox::Items() const {
+  QStringList items;
+  for (int i = 0; i < count(); ++i) items << itemText(i);
+  return items;
+}
+
+void TFlatComboBox::SetItems(const QStringList& items) {
+  const QSignalBlocker blocker(this);
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+  update();
+}
+
+void TFlatComboBox::SetItemIndex(int index) {
+  const QSignalBlocker blocker(this);
+  setCurrentIndex(index >= 0 && index < count() ? index : -1);
+  update();
+}
+
+QString TFlatComboBox::Text() const {
+  const int index = currentIndex();
+  return index >= 0 ? itemText(index) : QString();
+}
+
+void TFlatComboBox::SetItemHeight(int pixels) {
+  itemHeight_ = pixels > 0 ? pixels : 1;
+  if (view() != nullptr) view()->doItemsLayout();
+  update();
+}
+
+void TFlatComboBox::SetColorArrow(const QColor& color) {
+  colorArrow_ = color;
+  update();
+}
+
+void TFlatComboBox::SetColorArrowBackground(const QColor& color) {
+  colorArrowBackground_ = color;
+  update();
+}
+
+void TFlatComboBox::SetClock(Clock clock) { ClockHook() = std::move(clock); }
+
+int TFlatComboBox::MatchPrefix(const QString& character) {
+  const qint64 now = Now();
+  if (IsBackspace(character)) {
+    if (prefix_.isEmpty()) return -1;
+    prefix_.chop(1);
+  } else {
+    if (!typedBefore_ || now - lastTyped_ >= kPrefixPauseMs) prefix_.clear();
+    prefix_ += character;
+  }
+  typedBefore_ = true;
+  lastTyped_ = now;
+  if (prefix_.isEmpty()) return -1;
+  for (int i = 0; i < count(); ++i)
+    if (itemText(i).startsWith(prefix_, Qt::CaseInsensitive)) return i;
+  return -1;
+}
+
+bool TFlatComboBox::TypePrefixCharacter(const QString& character) {
+  if (character.isEmpty()) return false;
+  if (!IsBackspace(character) && character.front().unicode() < 0x20) return false;
+  const int match = MatchPrefix(character);
+  if (match >= 0 && match != currentIndex()) {
+    setCurrentIndex(match);
+    emit activated(match);
+    emit textActivated(itemText(match));
+  }
+  return true;
+}
+
+QSize TFlatComboBox::sizeHint() const {
+  const QSize base = QComboBox::sizeHint();
+  return {base.width(), fontMetrics().height() + 6};
+}
+
+QSize TFlatComboBox::minimumSizeHint() const {
+  const QSize base = QComboBox::minimumSizeHint();
+  return {base.width(), fontMetrics().height() + 6};
+}
+
+void TFlatComboBox::showPopup() {
+  if (ReadOnly()) return;
+  view()->setFont(font());
+  popupShown_ = true;
+  QComboBox::showPopup();
+  update();
+}
+
+void TFlatComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  popupShown_ = false;
+  update();
+}
+
+void TFlatComboBox::FlatLookChanged() {
+  setCursor(Qt::ArrowCursor);
+  update();
+}
+
+void TFlatComboBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect all = rect();
+  const QColor field = FieldColor(hasFocus());
+  painter.fillRect(all, field);
+  PaintFrame(painter, all, ColorBorder(), field);
+
+  // The arrow area: 11 pixels at the right inside the outer line, framed in the border
+  // colour, with the arrow in its middle.
+  const QRect arrow(all.right() - kArrowWidth, all.top() + 1, kArrowWidth, all.height() - 2);
+  painter.fillRect(arrow, colorArrowBackground_);
+  painter.setPen(QPen(ColorBorder(), 0));
+  painter.drawLine(arrow.topLeft(), arrow.bottomLeft());
+  const int cx = arrow.left() + (arrow.width() + 1) / 2;
+  const int cy = arrow.top() + arrow.height() / 2;
+  for (int row = 0; row < 3; ++row) {
+    const int half = 2 - row;
+    painter.fillRect(QRect(cx - half, cy - 1 + row, 2 * half + 1, 1), colorArrow_);
+  }
+
+  // The selected entry, on the highlight colour while the closed list has the focus.
+  const QRect item(all.left() + kFrame, all.top() + kFrame, arrow.left() - kFrame - (all.left() + kFrame),
+                   all.height() - 2 * kFrame);
+  const bool highlight = hasFocus() && !popupShown_;
+  if (highlight) painter.fillRect(item, palette().brush(QPalette::Highlight));
+  painter.setPen(palette().color(highlight ? QPalette::HighlightedText : QPalette::Text));
+  painter.setFont(font());
+  painter.drawText(item.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   Text());
+}
+
+void TFlatComboBox::keyPressEvent(QKeyEvent* event) {
+  if (ReadOnly()) {
+    event->ignore();
+    return;
+  }
+  const QString typed = event->text();
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (!command && (event->key() == Qt::Key_Backspace || (!typed.isEmpty() && typed.front().unicode() >= 0x20 &&
+                                                          typed.front().unicode() != 0x7f))) {
+    TypePrefixCharacter(event->key() == Qt::Key_Backspace ? QStringLiteral("\b") : typed);
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void TFlatComboBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    // Not the list's: a right-click goes on to the window's context menu.
+    event->ignore();
+    return;
+  }
+  if (DragMode() == dmAutomatic) {
+    event->accept();
+    StartDrag(this);
+    return;
+  }
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (ReadOnly()) {
+    event->accept();
+    return;
+  }
+  QComboBox::mousePressEvent(event);
+}
+
+void TFlatComboBox::wheelEvent(QWheelEvent* event) {
+  if (ReadOnly()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
+}
+
+void TFlatComboBox::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }

@@ -1,0 +1,202 @@
+#include "record_window/flat_look.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <utility>
+
+namespace {
+TFlatLook::DragObserver& DragHook() {
+  static TFlatLook::DragObserver observer;
+  return observer;
+}
+TFlatLook::ContextMenuObserver& MenuHook() {
+  static TFlatLook::ContextMenuObserver observer;
+  return observer;
+}
+}  // namespace
+
+void TFlatLook::SetColorFlat(const QColor& color) {
+  colorFlat_ = color;
+  FlatLookChanged();
+}
+
+void TFlatLook::SetColorFocused(const QColor& color) {
+  colorFocused_ = color;
+  FlatLookChanged();
+}
+
+void TFlatLook::SetColorBorder(const QColor& color) {
+  colorBorder_ = color;
+  FlatLookChanged();
+}
+
+void TFlatLook::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  FlatLookChanged();
+}
+
+void TFlatLook::SetDragMode(TDragMode mode) {
+  dragMode_ = mode;
+  FlatLookChanged();
+}
+
+void TFlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(border, 0));
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.setPen(QPen(field, 0));
+  for (int inset = 1; inset <= 2; ++inset) {
+    const QRect band = rect.adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (band.width() < 0 || band.height() < 0) break;
+    painter.drawRect(band);
+  }
+  painter.restore();
+}
+
+void TFlatLook::SetDragObserver(DragObserver observer) { DragHook() = std::move(observer); }
+
+void TFlatLook::StartDrag(QWidget* field) {
+  if (DragHook() && DragHook()(field)) return;
+  // A drag that carries nothing: no field of the window takes it, so the pointer shows
+  // the no-drop shape and the release does nothing.
+  auto* drag = new QDrag(field);
+  drag->setMimeData(new QMimeData);
+  drag->exec(Qt::CopyAction);
+}
+
+void TFlatLook::SetContextMenuObserver(ContextMenuObserver observer) { MenuHook() = std::move(observer); }
+
+void TFlatLook::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos) {
+  if (menu == nullptr) return;
+  if (MenuHook() && MenuHook()(field, menu)) {
+    delete menu;
+    return;
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPos);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFlatLineEdit::TFlatLineEdit(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setAttribute(Qt::WA_MacShowFocusRect, false);
+  SetRightReserve(0);
+  FlatLookChanged();
+}
+
+QSize TFlatLineEdit::sizeHint() const {
+  const QSize base = QLineEdit::sizeHint();
+  return {base.width(), fontMetrics().height() + ExtraHeight()};
+}
+
+QSize TFlatLineEdit::minimumSizeHint() const {
+  const QSize base = QLineEdit::minimumSizeHint();
+  return {base.width(), fontMetrics().height() + ExtraHeight()};
+}
+
+void TFlatLineEdit::SetRightReserve(int pixels) {
+  rightReserve_ = pixels;
+  // One pixel of outer line on each side; QLineEdit keeps 2 pixels of its own inside the
+  // margins, which are the 2 pixels of field colour of the flat frame.
+  setTextMargins(1, 1, 1 + rightReserve_, 1);
+}
+
+void TFlatLineEdit::FlatLookChanged() {
+  if (isReadOnly() != ReadOnly()) setReadOnly(ReadOnly());
+  // A field that starts a drag on a left press never takes the focus from a click; Tab
+  // and the right button still give it.
+  setFocusPolicy(DragMode() == dmAutomatic ? Qt::TabFocus : Qt::StrongFocus);
+  if (DragMode() == dmAutomatic || ReadOnly())
+    setCursor(Qt::ArrowCursor);
+  else
+    setCursor(Qt::IBeamCursor);
+  ApplyPalette();
+}
+
+void TFlatLineEdit::ApplyPalette() {
+  QPalette pal = palette();
+  const QColor field = FieldColor(hasFocus());
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(group, QPalette::Base, field);
+    pal.setColor(group, QPalette::Window, field);
+  }
+  setPalette(pal);
+  update();
+}
+
+QMenu* TFlatLineEdit::CreateEditMenu() { return createStandardContextMenu(); }
+
+void TFlatLineEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  QPainter painter(this);
+  PaintFrame(painter, rect(), ColorBorder(), FieldColor(hasFocus()));
+}
+
+void TFlatLineEdit::focusInEvent(QFocusEvent* event) {
+  ApplyPalette();
+  QLineEdit::focusInEvent(event);
+}
+
+void TFlatLineEdit::focusOutEvent(QFocusEvent* event) {
+  ApplyPalette();
+  QLineEdit::focusOutEvent(event);
+}
+
+void TFlatLineEdit::mousePressEvent(QMouseEvent* event) {
+  if (DragMode() == dmAutomatic) {
+    if (event->button() == Qt::LeftButton) {
+      event->accept();
+      StartDrag(this);
+      return;
+    }
+    if (event->button() == Qt::RightButton) {
+      // The right button still gives the field the focus, for its edit menu.
+      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+      event->accept();
+      return;
+    }
+    event->accept();
+    return;
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+void TFlatLineEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (DragMode() == dmAutomatic) {
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseMoveEvent(event);
+}
+
+void TFlatLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (DragMode() == dmAutomatic) {
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TFlatLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (DragMode() == dmAutomatic) {
+    // The second press of a double click starts a drag like the first.
+    mousePressEvent(event);
+    return;
+  }
+  QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TFlatLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  event->accept();
+  ShowContextMenu(this, CreateEditMenu(), event->globalPos());
+}

@@ -1,0 +1,401 @@
+#include "record_window/flat_mask_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "shell/error_report.h"
+#include "shell/regional.h"
+
+namespace {
+bool IsFocusMoveInWindow(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+
+// Aligns a part of a written text to the right of its positions: blanks on the left
+// of a shorter part, only the last characters of a longer one.
+QString FitPart(const QString& part, qsizetype width) {
+  if (part.size() < width) return QString(width - part.size(), QLatin1Char(' ')) + part;
+  return part.right(width);
+}
+}  // namespace
+
+TFlatMaskEdit::TFlatMaskEdit(QWidget* parent) : TFlatLineEdit(parent) {
+  setAcceptDrops(false);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  SetEditMask(QString::fromLatin1(kDateMask));
+}
+
+// Masks of digit positions and literals: "!" (leading flag, no position), "0" a required
+// digit, "9" an optional digit, "/" the system's date separator, "\" makes the next
+// character a literal; then ";1" (literals are part of the text) and ";" and the blank mark.
+QList<TFlatMaskEdit::Slot> TFlatMaskEdit::ParseMask(const QString& mask, bool* ok, QChar* blank) {
+  *ok = false;
+  const QStringList fields = mask.split(QLatin1Char(';'));
+  if (fields.size() > 3) return {};
+  if (fields.size() >= 2 && fields[1] != QLatin1String("1")) return {};
+  *blank = QLatin1Char('_');
+  if (fields.size() == 3) {
+    if (fields[2].size() != 1) return {};
+    *blank = fields[2].front();
+  }
+  QList<Slot> positions;
+  const QString& body = fields[0];
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body[i];
+    Slot slot;
+    if (c == QLatin1Char('!')) continue;
+    if (c == QLatin1Char('0') || c == QLatin1Char('9')) {
+      slot.required = c == QLatin1Char('0');
+    } else if (c == QLatin1Char('\\')) {
+      if (i + 1 >= body.size()) return {};
+      slot.literal = true;
+      slot.character = body[++i];
+    } else if (QStringLiteral("LlAaCc#<>:").contains(c)) {
+      return {};  // letters, signs, case and time separators are not used by the window
+    } else {
+      slot.literal = true;
+      // The mask's "/" stands for the system's date separator, read when shown.
+      slot.character = c == QLatin1Char('/') ? QChar() : c;
+    }
+    positions.push_back(slot);
+  }
+  if (positions.isEmpty()) return {};
+  for (const Slot& slot : positions) {
+    if (slot.literal && *blank == (slot.character.isNull() ? QChar(QLatin1Char('/')) : slot.character)) return {};
+  }
+  *ok = true;
+  return positions;
+}
+
+bool TFlatMaskEdit::SetEditMask(const QString& mask) {
+  bool ok = false;
+  QChar blank;
+  QList<Slot> parsed = ParseMask(mask, &ok, &blank);
+  if (!ok) return false;
+  editMask_ = mask;
+  slots_ = std::move(parsed);
+  blank_ = blank;
+  setMaxLength(static_cast<int>(slots_.size()));
+  SetText(QString());
+  return true;
+}
+
+QChar TFlatMaskEdit::LiteralShown(const Slot& slot) const {
+  return slot.character.isNull() ? sobrimex::Regional().dateSeparator : slot.character;
+}
+
+bool TFlatMaskEdit::IsDigitSlot(int position) const {
+  return position >= 0 && position < slots_.size() && !slots_[position].literal;
+}
+
+int TFlatMaskEdit::NextDigitSlot(int position) const {
+  for (int i = position < 0 ? 0 : position; i < slots_.size(); ++i)
+    if (!slots_[i].literal) return i;
+  return -1;
+}
+
+int TFlatMaskEdit::PreviousDigitSlot(int position) const {
+  for (int i = (position > slots_.size() ? static_cast<int>(slots_.size()) : position) - 1; i >= 0; --i)
+    if (!slots_[i].literal) return i;
+  return -1;
+}
+
+QString TFlatMaskEdit::FitToMask(const QString& written) const {
+  QString rest = written;
+  QString display;
+  qsizetype from = 0;  // start of the current part in rest
+  qsizetype width = 0;  // digit positions since the previous literal
+  for (const Slot& slot : slots_) {
+    if (!slot.literal) {
+      ++width;
+      continue;
+    }
+    const QChar separator = LiteralShown(slot);
+    qsizetype at = rest.indexOf(separator, from);
+    if (at < 0) {
+      rest.append(separator);
+      at = rest.size() - 1;
+    }
+    display += FitPart(rest.mid(from, at - from), width);
+    display += separator;
+    from = at + 1;
+    width = 0;
+  }
+  display += FitPart(rest.mid(from), width);
+  for (int i = 0; i < display.size() && i < slots_.size(); ++i)
+    if (!slots_[i].literal && display[i] == QLatin1Char(' ')) display[i] = blank_;
+  return display;
+}
+
+QString TFlatMaskEdit::Text() const {
+  QString shown = text();
+  for (int i = 0; i < shown.size() && i < slots_.size(); ++i)
+    if (!slots_[i].literal && shown[i] == blank_) shown[i] = QLatin1Char(' ');
+  return shown;
+}
+
+void TFlatMaskEdit::SetText(const QString& written) {
+  const QString display = FitToMask(written);
+  Show(display, 0);
+  modified_ = false;
+  saved_ = display;
+}
+
+void TFlatMaskEdit::Show(const QString& display, int cursor) {
+  if (display != text()) QLineEdit::setText(display);
+  setCursorPosition(cursor);
+}
+
+bool TFlatMaskEdit::Validate() {
+  if (!modified_) return true;
+  const QString shown = text();
+  int firstBlank = -1;
+  for (int i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i].required) continue;
+    if (i >= shown.size() || shown[i] == blank_ || shown[i] == QLatin1Char(' ')) {
+      firstBlank = i;
+      break;
+    }
+  }
+  if (firstBlank < 0) return true;
+  sobrimex::Beep();
+  if (!hasFocus()) {
+    // Putting the focus back is no move into the field: the saved text stays.
+    refocusing_ = true;
+    setFocus(Qt::OtherFocusReason);
+    refocusing_ = false;
+  }
+  deselect();
+  setCursorPosition(firstBlank);
+  sobrimex::ShowErrorReport(QString::fromUtf8(kInvalidInputMessage));
+  return false;
+}
+
+void TFlatMaskEdit::focusInEvent(QFocusEvent* event) {
+  if (!refocusing_ && IsFocusMoveInWindow(event->reason())) saved_ = text();
+  TFlatLineEdit::focusInEvent(event);
+}
+
+void TFlatMaskEdit::focusOutEvent(QFocusEvent* event) {
+  TFlatLineEdit::focusOutEvent(event);
+  if (IsFocusMoveInWindow(event->reason()) && modified_ && !ReadOnly()) Validate();
+}
+
+void TFlatMaskEdit::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
+
+void TFlatMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // No pasting of the X11 selection with the middle button.
+  if (event->button() == Qt::MiddleButton) {
+    event->accept();
+    return;
+  }
+  TFlatLineEdit::mouseReleaseEvent(event);
+}
+
+void TFlatMaskEdit::BlankRange(int from, int to) {
+  QString shown = text();
+  for (int i = from; i < to && i < shown.size(); ++i)
+    if (IsDigitSlot(i)) shown[i] = blank_;
+  Show(shown, from);
+}
+
+void TFlatMaskEdit::Overwrite(QChar digit) {
+  int position = cursorPosition();
+  if (hasSelectedText()) {
+    position = selectionStart();
+    BlankRange(position, position + static_cast<int>(selectedText().size()));
+    modified_ = true;
+  }
+  position = NextDigitSlot(position);
+  if (position < 0) {
+    sobrimex::Beep();
+    return;
+  }
+  QString shown = text();
+  if (position >= shown.size()) return;
+  shown[position] = digit;
+  modified_ = true;
+  const int next = NextDigitSlot(position + 1);
+  Show(shown, next < 0 ? static_cast<int>(shown.size()) : next);
+}
+
+void TFlatMaskEdit::Backspace() {
+  if (hasSelectedText()) {
+    const int start = selectionStart();
+    BlankRange(start, start + static_cast<int>(selectedText().size()));
+    modified_ = true;
+    return;
+  }
+  const int position = PreviousDigitSlot(cursorPosition());
+  if (position < 0) return;
+  QString shown = text();
+  shown[position] = blank_;
+  modified_ = true;
+  Show(shown, position);
+}
+
+void TFlatMaskEdit::Delete() {
+  if (hasSelectedText()) {
+    const int start = selectionStart();
+    BlankRange(start, start + static_cast<int>(selectedText().size()));
+    modified_ = true;
+    return;
+  }
+  const int position = cursorPosition();
+  if (!IsDigitSlot(position)) return;  // separators are never removed
+  QString shown = text();
+  shown[position] = blank_;
+  modified_ = true;
+  Show(shown, position);
+}
+
+void TFlatMaskEdit::Cut() {
+  if (!hasSelectedText()) return;
+  QGuiApplication::clipboard()->setText(selectedText());
+  Delete();
+}
+
+void TFlatMaskEdit::Paste() {
+  // A pasted text is written like the program's own: fitted, and the changed mark
+  // cleared. Anything but a digit in a digit position shows as the blank mark.
+  QString display = FitToMask(QGuiApplication::clipboard()->text());
+  for (int i = 0; i < display.size() && i < slots_.size(); ++i) {
+    if (slots_[i].literal) continue;
+    const QChar c = display[i];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) display[i] = blank_;
+  }
+  Show(display, 0);
+  modified_ = false;
+}
+
+void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+    TFlatLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (ReadOnly()) {
+    // Nothing changes a read-only date: moving, selecting and copying only.
+    switch (event->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        TFlatLineEdit::keyPressEvent(event);
+        return;
+      default:
+        event->ignore();
+        return;
+    }
+  }
+  if (event->matches(QKeySequence::Cut)) {
+    Cut();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    event->accept();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (!modified_) {
+        event->ignore();
+        return;
+      }
+      Show(saved_, cursorPosition());
+      modified_ = false;
+      event->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Validate();
+      event->accept();
+      return;
+    case Qt::Key_Backspace:
+      Backspace();
+      event->accept();
+      return;
+    case Qt::Key_Delete:
+      Delete();
+      event->accept();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      TFlatLineEdit::keyPressEvent(event);
+      return;
+    default:
+      break;
+  }
+  const QString typed = event->text();
+  if (typed.isEmpty() || typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  for (QChar c : typed) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      Overwrite(c);
+      continue;
+    }
+    // A separator jumps just past the next one, without a beep.
+    bool separator = false;
+    for (int i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
+        separator = true;
+        break;
+      }
+    }
+    if (!separator) {
+      sobrimex::Beep();
+      continue;
+    }
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    for (int i = from; i < slots_.size(); ++i) {
+      if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
+        setCursorPosition(i + 1);
+        break;
+      }
+    }
+  }
+}
+
+QMenu* TFlatMaskEdit::CreateEditMenu() {
+  QMenu* menu = createStandardContextMenu();
+  // The standard entries edit the text freely; the date keeps its mask.
+  const bool editable = !ReadOnly();
+  for (QAction* action : menu->actions()) {
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+      action->setEnabled(false);
+    } else if (name == QLatin1String("edit-cut")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      action->setEnabled(editable && hasSelectedText());
+      connect(action, &QAction::triggered, this, [this] { Cut(); });
+    } else if (name == QLatin1String("edit-paste")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      action->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+      connect(action, &QAction::triggered, this, [this] { Paste(); });
+    } else if (name == QLatin1String("edit-delete")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      action->setEnabled(editable && hasSelectedText());
+      connect(action, &QAction::triggered, this, [this] {
+        if (hasSelectedText()) Delete();
+      });
+    }
+  }
+  return menu;
+}

@@ -1,0 +1,269 @@
+#include "record_window/flat_spin_edit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QTimer>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "shell/error_report.h"
+#include "shell/regional.h"
+
+namespace {
+constexpr int kFrame = 3;         // outer line and 2 pixels of field colour
+constexpr int kButtonWidth = 11;  // each arrow button; the two overlap by one pixel
+constexpr int kTextReserve = 25;  // inner width less the text area
+constexpr int kFirstRepeatMs = 400;
+constexpr int kNextRepeatMs = 100;
+
+bool IsFocusMoveInWindow(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+}  // namespace
+
+// One of the two small arrow buttons. A click makes one step; held down with the
+// pointer on it, it repeats 400 ms after the press and then every 100 ms.
+class TFlatSpinButton : public QWidget {
+ public:
+  TFlatSpinButton(TFlatSpinEditBase* owner, bool up) : QWidget(owner), owner_(owner), up_(up) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    repeat_.setSingleShot(false);
+    QObject::connect(&repeat_, &QTimer::timeout, this, [this] { Repeat(); });
+  }
+
+  void Release() {
+    pressed_ = false;
+    repeat_.stop();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect();
+    const bool down = pressed_ && inside_;
+    p.fillRect(r, down ? owner_->ColorBorder().lighter(150) : owner_->FieldColor(owner_->hasFocus()));
+    p.setPen(QPen(owner_->ColorBorder(), 0));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // A 5-pixel black triangle, one pixel lower and to the right while pressed.
+    const int cx = r.width() / 2 + (down ? 1 : 0);
+    const int cy = r.height() / 2 + (down ? 1 : 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (int row = 0; row < 3; ++row) {
+      const int half = row;
+      const int y = up_ ? cy - 1 + row : cy + 1 - row;
+      p.fillRect(QRect(cx - half, y, 2 * half + 1, 1), Qt::black);
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    // The press first moves the keyboard focus into the field.
+    if (!owner_->hasFocus()) owner_->setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    // Another field may have refused to let the focus go (a date being checked).
+    if (!owner_->hasFocus()) return;
+    pressed_ = true;
+    inside_ = true;
+    repeat_.start(kFirstRepeatMs);
+    update();
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!pressed_) return;
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != inside_) {
+      inside_ = inside;
+      update();
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    const bool inside = rect().contains(event->position().toPoint());
+    Release();
+    if (inside) Step();
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // The field's own edit menu, as for a right-click in its text.
+    event->ignore();
+  }
+
+  void hideEvent(QHideEvent*) override { Release(); }
+
+ private:
+  void Repeat() {
+    repeat_.setInterval(kNextRepeatMs);
+    if (pressed_ && inside_) Step();
+  }
+  void Step() {
+    if (owner_->ReadOnly() || !owner_->isEnabled()) return;
+    if (up_)
+      owner_->StepUp();
+    else
+      owner_->StepDown();
+  }
+
+  TFlatSpinEditBase* owner_;
+  bool up_;
+  bool pressed_ = false;
+  bool inside_ = false;
+  QTimer repeat_;
+};
+
+TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent) : TFlatLineEdit(parent) {
+  up_ = new TFlatSpinButton(this, true);
+  down_ = new TFlatSpinButton(this, false);
+  SetRightReserve(kTextReserve + 1);
+  PlaceButtons();
+}
+
+TFlatSpinEditBase::~TFlatSpinEditBase() = default;
+
+QWidget* TFlatSpinEditBase::UpButton() const { return up_; }
+QWidget* TFlatSpinEditBase::DownButton() const { return down_; }
+
+TFlatSpinEditBase::Extended TFlatSpinEditBase::BoundedNumber(Extended value) const {
+  if (minValue_ == maxValue_) return value;
+  if (value < minValue_) return minValue_;
+  if (value > maxValue_) return maxValue_;
+  return value;
+}
+
+void TFlatSpinEditBase::StepUp() { setText(TextOfNumber(NumberOfText(text()) + increment_)); }
+
+void TFlatSpinEditBase::StepDown() { setText(TextOfNumber(NumberOfText(text()) - increment_)); }
+
+QSize TFlatSpinEditBase::sizeHint() const {
+  QSize hint = TFlatLineEdit::sizeHint();
+  hint.setHeight(fontMetrics().height() + ExtraHeight());
+  return hint;
+}
+
+void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (!ReadOnly()) {
+        if (event->key() == Qt::Key_Up)
+          StepUp();
+        else
+          StepDown();
+      }
+      TFlatLineEdit::keyPressEvent(event);
+      event->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      sobrimex::Beep();
+      event->accept();
+      return;
+    default:
+      break;
+  }
+  const QString typed = event->text();
+  if (!typed.isEmpty()) {
+    const QChar decimal = sobrimex::Regional().decimalSeparator;
+    for (QChar c : typed) {
+      const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+      if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        sobrimex::Beep();
+        event->accept();
+        return;
+      }
+      const bool accepted = control || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                            c == QLatin1Char('+') || c == QLatin1Char('-') || c == decimal;
+      if (!accepted) {
+        sobrimex::Beep();
+        event->accept();
+        return;
+      }
+    }
+  }
+  TFlatLineEdit::keyPressEvent(event);
+}
+
+void TFlatSpinEditBase::focusOutEvent(QFocusEvent* event) {
+  up_->Release();
+  down_->Release();
+  TFlatLineEdit::focusOutEvent(event);
+  if (!IsFocusMoveInWindow(event->reason()) || ReadOnly()) return;
+  const Extended number = NumberOfText(text());
+  if (BoundedNumber(number) != number) setText(TextOfNumber(number));
+}
+
+void TFlatSpinEditBase::resizeEvent(QResizeEvent* event) {
+  TFlatLineEdit::resizeEvent(event);
+  PlaceButtons();
+}
+
+void TFlatSpinEditBase::PlaceButtons() {
+  const QRect inner = rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);
+  const int height = inner.height() > 0 ? inner.height() : 0;
+  const int downLeft = inner.right() + 1 - kButtonWidth;
+  down_->setGeometry(downLeft, inner.top(), kButtonWidth, height);
+  up_->setGeometry(downLeft - kButtonWidth + 1, inner.top(), kButtonWidth, height);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFlatSpinEditFloat::TFlatSpinEditFloat(QWidget* parent) : TFlatSpinEditBase(parent) {}
+
+TFlatSpinEditBase::Extended TFlatSpinEditFloat::NumberOfText(const QString& text) const {
+  const sobrimex::RegionalSettings& regional = sobrimex::Regional();
+  QString cleaned = text;
+  if (!regional.currencySymbol.isEmpty()) cleaned.remove(regional.currencySymbol);
+  cleaned.remove(QLatin1Char(' '));
+  if (!regional.thousandsSeparator.isEmpty()) cleaned.remove(regional.thousandsSeparator);
+  bool negative = false;
+  const qsizetype open = cleaned.indexOf(QLatin1Char('('));
+  if (open >= 0) {
+    cleaned.remove(open, 1);
+    const qsizetype close = cleaned.indexOf(QLatin1Char(')'));
+    if (close >= 0) cleaned.remove(close, 1);
+    negative = true;
+  }
+  try {
+    const Extended value = sobrimex::ParseReal(cleaned.toStdString());
+    return negative ? -value : value;
+  } catch (const sobrimex::Exception&) {
+    return MinValue();
+  }
+}
+
+QString TFlatSpinEditFloat::TextOfNumber(Extended value) const {
+  return QString::fromStdString(sobrimex::FormatReal(BoundedNumber(value), precision_));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* parent) : TFlatSpinEditBase(parent) {}
+
+TFlatSpinEditBase::Extended TFlatSpinEditInteger::NumberOfText(const QString& text) const {
+  try {
+    return static_cast<Extended>(sobrimex::ParseInteger(text.toStdString()));
+  } catch (const sobrimex::Exception&) {
+    return MinValue();
+  }
+}
+
+QString TFlatSpinEditInteger::TextOfNumber(Extended value) const {
+  Extended bounded = std::roundl(BoundedNumber(value));
+  // Beyond 64 bits only through bounds the window never sets; keep the text finite.
+  constexpr Extended kLimit = 9.2e18L;
+  if (!(bounded == bounded)) bounded = MinValue();
+  if (bounded > kLimit) bounded = kLimit;
+  if (bounded < -kLimit) bounded = -kLimit;
+  return QString::fromStdString(sobrimex::FormatInteger(static_cast<std::int64_t>(bounded)));
+}
