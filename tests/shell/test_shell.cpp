@@ -10,6 +10,7 @@
 #include "shell/decor.h"
 #include "shell/error_report.h"
 #include "shell/regional.h"
+#include "tests/support/test_main.h"
 
 using sobrimex::Answer;
 
@@ -188,5 +189,5 @@ class ShellTest : public QObject {
   }
 };
 
-QTEST_MAIN(ShellTest)
+SOBRIMEX_TEST_MAIN(ShellTest)
 #include "test_shell.moc"
