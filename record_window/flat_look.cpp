@@ -105,9 +105,8 @@ QSize TFlatLineEdit::minimumSizeHint() const {
 
 void TFlatLineEdit::SetRightReserve(int pixels) {
   rightReserve_ = pixels;
-  // One pixel of outer line on each side; QLineEdit keeps 2 pixels of its own inside the
-  // margins, which are the 2 pixels of field colour of the flat frame.
-  setTextMargins(1, 1, 1 + rightReserve_, 1);
+  // The text shows inside the 3-pixel flat frame, less the reserve at the right.
+  setTextMargins(3, 3, 3 + rightReserve_, 3);
 }
 
 void TFlatLineEdit::FlatLookChanged() {

@@ -341,7 +341,8 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  if (typed.isEmpty() || typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f) {
+  const bool command = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+  if (command || typed.isEmpty() || typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f) {
     event->ignore();
     return;
   }
@@ -375,27 +376,27 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
 
 QMenu* TFlatMaskEdit::CreateEditMenu() {
   QMenu* menu = createStandardContextMenu();
-  // The standard entries edit the text freely; the date keeps its mask.
+  // The standard entries would edit the text freely; the date keeps its mask. They are
+  // known by their (translated) texts, the shortcut after the tab left out.
+  const auto entry = [menu](const char* source) -> QAction* {
+    const QString wanted = QLineEdit::tr(source);
+    for (QAction* action : menu->actions())
+      if (action->text().section(QLatin1Char('\t'), 0, 0) == wanted) return action;
+    return nullptr;
+  };
   const bool editable = !ReadOnly();
-  for (QAction* action : menu->actions()) {
-    const QString name = action->objectName();
-    if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-      action->setEnabled(false);
-    } else if (name == QLatin1String("edit-cut")) {
-      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-      action->setEnabled(editable && hasSelectedText());
-      connect(action, &QAction::triggered, this, [this] { Cut(); });
-    } else if (name == QLatin1String("edit-paste")) {
-      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-      action->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-      connect(action, &QAction::triggered, this, [this] { Paste(); });
-    } else if (name == QLatin1String("edit-delete")) {
-      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-      action->setEnabled(editable && hasSelectedText());
-      connect(action, &QAction::triggered, this, [this] {
-        if (hasSelectedText()) Delete();
-      });
-    }
-  }
+  for (const char* source : {"&Undo", "&Redo"})
+    if (QAction* action = entry(source)) action->setEnabled(false);
+  const auto rewire = [this](QAction* action, bool enabled, auto handler) {
+    if (action == nullptr) return;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  rewire(entry("Cu&t"), editable && hasSelectedText(), [this] { Cut(); });
+  rewire(entry("&Paste"), editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(); });
+  rewire(entry("Delete"), editable && hasSelectedText(), [this] {
+    if (hasSelectedText()) Delete();
+  });
   return menu;
 }

@@ -125,7 +125,7 @@ class TFlatSpinButton : public QWidget {
 TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent) : TFlatLineEdit(parent) {
   up_ = new TFlatSpinButton(this, true);
   down_ = new TFlatSpinButton(this, false);
-  SetRightReserve(kTextReserve + 1);
+  SetRightReserve(kTextReserve);
   PlaceButtons();
 }
 
@@ -173,7 +173,10 @@ void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  if (!typed.isEmpty()) {
+  // Ctrl with a letter is a control character (the clipboard shortcuts), whatever text
+  // the platform attaches to it.
+  const bool command = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+  if (!typed.isEmpty() && !command) {
     const QChar decimal = sobrimex::Regional().decimalSeparator;
     for (QChar c : typed) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;

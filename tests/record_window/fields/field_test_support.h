@@ -1,0 +1,160 @@
+#pragma once
+// Shared pieces of the field-kind tests: the regional settings of the run, observers for
+// the beep, the error report, the edit menu and the drag, and a small window that makes
+// focus moves between two fields real.
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+
+#include "record_window/flat_look.h"
+#include "shell/error_report.h"
+#include "shell/regional.h"
+
+namespace fieldtest {
+
+// SOBRIMEX_TEST_REGION=point runs the same tables with a point as decimal separator
+// (English, United Kingdom); anything else is the French run.
+inline bool PointRun() { return qgetenv("SOBRIMEX_TEST_REGION") == "point"; }
+
+inline QLocale RunLocale() {
+  return PointRun() ? QLocale(QLocale::English, QLocale::UnitedKingdom) : QLocale(QLocale::French, QLocale::France);
+}
+
+inline void UseRunRegion() { sobrimex::ReadRegionalSettings(RunLocale()); }
+
+// A text written with a comma for the decimal separator, in the separator of the run.
+inline QString Dec(const QString& commaText) {
+  QString text = commaText;
+  text.replace(QLatin1Char(','), sobrimex::Regional().decimalSeparator);
+  return text;
+}
+
+// The window font of the record window.
+inline QFont WindowFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  return font;
+}
+
+// Counts beeps while alive.
+class BeepCounter {
+ public:
+  BeepCounter() {
+    sobrimex::SetBeepObserver([this] { ++count; });
+  }
+  ~BeepCounter() { sobrimex::SetBeepObserver({}); }
+  BeepCounter(const BeepCounter&) = delete;
+  BeepCounter& operator=(const BeepCounter&) = delete;
+  int count = 0;
+};
+
+// Collects the error reports instead of showing a box; records where the focus and the
+// cursor were when the report came.
+class ErrorCapture {
+ public:
+  ErrorCapture() {
+    sobrimex::SetErrorReportObserver([this](const QString& text) {
+      messages << text;
+      focusAtReport = QApplication::focusWidget();
+      if (auto* edit = qobject_cast<QLineEdit*>(focusAtReport)) cursorAtReport = edit->cursorPosition();
+      return true;
+    });
+  }
+  ~ErrorCapture() { sobrimex::SetErrorReportObserver({}); }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+  QStringList messages;
+  QWidget* focusAtReport = nullptr;
+  int cursorAtReport = -1;
+};
+
+// Records the edit menus a right-click would open, with the entries they hold.
+class MenuCapture {
+ public:
+  MenuCapture() {
+    TFlatLook::SetContextMenuObserver([this](QWidget* field, QMenu* menu) {
+      fields << field;
+      QStringList names;
+      QStringList on;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        const QString name = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        names << name;
+        if (action->isEnabled()) on << name;
+      }
+      entries << names;
+      enabled << on;
+      menus << menu;  // only valid inside the observer
+      if (onMenu) onMenu(menu);
+      return true;
+    });
+  }
+  ~MenuCapture() { TFlatLook::SetContextMenuObserver({}); }
+  MenuCapture(const MenuCapture&) = delete;
+  MenuCapture& operator=(const MenuCapture&) = delete;
+  QList<QWidget*> fields;
+  QList<QStringList> entries;  // entry texts without the accelerator marks
+  QList<QStringList> enabled;  // the entries that can be chosen
+  QList<QMenu*> menus;
+  // Runs while the menu exists, e.g. to trigger one of its entries.
+  std::function<void(QMenu*)> onMenu;
+};
+
+// Records drag starts without running a drag loop.
+class DragCapture {
+ public:
+  DragCapture() {
+    TFlatLook::SetDragObserver([this](QWidget* field) {
+      fields << field;
+      return true;
+    });
+  }
+  ~DragCapture() { TFlatLook::SetDragObserver({}); }
+  DragCapture(const DragCapture&) = delete;
+  DragCapture& operator=(const DragCapture&) = delete;
+  QList<QWidget*> fields;
+};
+
+// A window holding the field under test and a plain line edit to move the focus to.
+// Focus moves count only between controls of an active window.
+template <typename Field>
+class FieldWindow {
+ public:
+  // The window takes the field (a new Field by default).
+  explicit FieldWindow(Field* fieldUnderTest = new Field) {
+    window.setFont(WindowFont());
+    field = fieldUnderTest;
+    field->setParent(&window);
+    other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(other);
+    field->setFixedSize(105, field->sizeHint().height());
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    activated = QTest::qWaitForWindowActive(&window);
+    // As in the record window, no field under test has the focus at the start.
+    other->setFocus(Qt::OtherFocusReason);
+  }
+  // Tab from the other control into the field.
+  void TabIn() {
+    other->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(other, Qt::Key_Tab);
+  }
+  // Moves the focus on to the other control, as a Tab press does.
+  void TabOut() { QTest::keyClick(field, Qt::Key_Tab); }
+
+  QWidget window;
+  Field* field = nullptr;
+  QLineEdit* other = nullptr;
+  bool activated = false;
+};
+
+}  // namespace fieldtest
