@@ -3,7 +3,7 @@
 //   sobrimex_artwork_render SOURCE.svg OUTPUT.(jpg|png) WIDTH HEIGHT
 // A JPEG is written baseline, 3 colour components, on a white ground; a PNG keeps the
 // transparent ground.
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -12,9 +12,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  // No display is needed to draw into an image.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Drawing into an image needs no window system (the pictures hold no text).
+  QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 5) {
     std::fprintf(stderr, "usage: sobrimex_artwork_render SOURCE.svg OUTPUT WIDTH HEIGHT\n");
@@ -37,6 +36,9 @@ int main(int argc, char** argv) {
   const bool jpeg = args[2].endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
   QImage image(width, height, jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   image.fill(jpeg ? Qt::white : Qt::transparent);
+  // The sheet draws the picture at 96 pixels per inch: say so in the file.
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
   renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
   {
     QPainter painter(&image);

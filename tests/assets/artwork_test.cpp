@@ -163,6 +163,8 @@ TEST(SheetPicture, IsABaselineColourJfifOf264By320) {
   const QByteArray jpeg = sobrimex::artwork::RawSheetJpeg();
   ASSERT_GT(jpeg.size(), 1000);
   EXPECT_EQ(jpeg.mid(6, 5), QByteArray("JFIF\0", 5));
+  // Density in dots per inch, 96 both ways: the sheet's box is sized for that.
+  EXPECT_EQ(jpeg.mid(13, 5), QByteArray("\x01\x00\x60\x00\x60", 5));
   const std::optional<JpegFrame> frame = ReadFrame(jpeg);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(frame->marker, 0xC0) << "baseline (SOF0), not progressive";
