@@ -1,0 +1,619 @@
+// The record window: its initial state, the tab order, the stacking of its items, the
+// gradient it draws, and its commands (New, Calculate, Print, About, Help, Quit), with
+// recording stand-ins in place of the message boxes, the help viewer and the edit menus.
+#include <QApplication>
+#include <QDate>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "about_window/propos.h"
+#include "record_sheet/impression.h"
+#include "record_window/flat_combo_box.h"
+#include "record_window/flat_edit.h"
+#include "record_window/flat_look.h"
+#include "record_window/flat_mask_edit.h"
+#include "record_window/flat_spin_edit.h"
+#include "record_window/help_viewer.h"
+#include "record_window/picture_button.h"
+#include "record_window/principal.h"
+#include "shell/decor.h"
+#include "shell/error_report.h"
+#include "shell/fonts.h"
+#include "shell/program_settings.h"
+#include "shell/regional.h"
+
+using sobrimex::Answer;
+
+namespace {
+
+const QString kQuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+const QString kPrintQuestion = QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
+
+struct HelpCall {
+  unsigned command;
+  QString file;
+  quintptr data;
+  bool operator==(const HelpCall&) const = default;
+};
+
+// What the window asked of the outside world while a test ran.
+struct Recorder {
+  QStringList errors;
+  QStringList questions;
+  QList<HelpCall> help;
+  QList<QWidget*> fieldMenus;
+  QStringList links;
+  QMap<QString, Answer> answers;  // by question; No when not listed
+
+  void Clear() { *this = Recorder(); }
+};
+Recorder recorder;
+
+void InstallRecorder() {
+  sobrimex::SetErrorReportObserver([](const QString& text) {
+    recorder.errors << text;
+    return true;
+  });
+  sobrimex::SetQuestionResponder([](const QString& text) {
+    recorder.questions << text;
+    return recorder.answers.value(text, Answer::No);
+  });
+  sobrimex::SetHelpCallObserver([](unsigned command, const QString& file, quintptr data) {
+    recorder.help.append({command, file, data});
+    return true;
+  });
+  sobrimex::SetLinkObserver([](const QString& target) {
+    recorder.links << target;
+    return true;
+  });
+  TFlatLook::SetContextMenuObserver([](QWidget* field, QMenu*) {
+    recorder.fieldMenus << field;
+    return true;
+  });
+  TFlatLook::SetDragObserver([](QWidget*) { return true; });
+}
+
+// The text a field of any kind hands out.
+QString FieldText(QWidget* widget) {
+  if (auto* mask = qobject_cast<TFlatMaskEdit*>(widget)) return mask->Text();
+  if (auto* combo = qobject_cast<TFlatComboBox*>(widget)) return combo->Text();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+  return QString();
+}
+
+const char* const kFieldNames[] = {"Edit3",     "Edit4",         "MaskEdit1", "MaskEdit2", "FlatComboBox1",
+                                   "FlatSpinEditInteger1", "Edit5", "FlatComboBox2", "EditFloat", "Edit1",
+                                   "FlatEdit4", "FlatEdit",      "Edit12",    "FlatEdit3", "FlatEdit2"};
+
+QMap<QString, QString> AllTexts(TForm1& form) {
+  QMap<QString, QString> texts;
+  for (const char* name : kFieldNames) {
+    auto* widget = form.findChild<QWidget*>(QString::fromLatin1(name));
+    texts.insert(QString::fromLatin1(name), widget ? FieldText(widget) : QStringLiteral("<missing>"));
+  }
+  return texts;
+}
+
+// Counts the F1 presses that reach a widget (object filters run after the window's
+// key preview).
+class F1Counter : public QObject {
+ public:
+  int presses = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ++presses;
+    return false;
+  }
+};
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+class RecordFormTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TForm1> form;
+
+  QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
+
+  void FocusOn(QWidget* widget) {
+    widget->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+  }
+
+  // A right button click at a point of the client area, delivered through the window as
+  // the platform delivers it (the press opens the context menu here).
+  void RightClickAt(QPoint point) {
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier, point);
+  }
+
+ private slots:
+  void initTestCase() {
+    sobrimex::InstallFontSubstitutes();
+    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallRecorder();
+    ProposForm = new TProposForm;
+    QuickReportImage = new TQuickReportImage;
+  }
+
+  void cleanupTestCase() {
+    delete QuickReportImage;
+    QuickReportImage = nullptr;
+    delete ProposForm;
+    ProposForm = nullptr;
+  }
+
+  void init() {
+    recorder.Clear();
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // The first activation runs the estimate.
+    QTRY_VERIFY(!form->FlatEdit->Text().isEmpty());
+  }
+
+  void cleanup() {
+    form.reset();
+    QVERIFY(Form1 == nullptr);
+  }
+
+  void initialTextsBeforeAnyClick_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const QList<QPair<const char*, QString>> rows = {
+        {"Edit3", QString::fromUtf8(sobrimex::settings::kSampleSurname)},
+        {"Edit4", QString::fromUtf8(sobrimex::settings::kSampleFirstName)},
+        {"MaskEdit1", QString::fromUtf8(sobrimex::settings::kSampleBirthDate)},
+        {"MaskEdit2", Today()},
+        {"FlatComboBox1", QStringLiteral("Masculin")},
+        {"FlatSpinEditInteger1", QStringLiteral("170")},
+        {"Edit5", QStringLiteral("70,5")},
+        {"FlatComboBox2", QStringLiteral("Vin rosé")},
+        {"EditFloat", QStringLiteral("2,5")},
+        {"Edit1", QStringLiteral("250")},
+        {"FlatEdit4", QStringLiteral("0,8")},
+        // The estimate of the initial values, from the first activation alone.
+        {"FlatEdit", QStringLiteral("5")},
+        {"Edit12", QStringLiteral("35")},
+        {"FlatEdit2", QStringLiteral("49,35")},
+        {"FlatEdit3", QStringLiteral("0,101317122593718")},
+    };
+    for (const auto& [name, text] : rows) QTest::newRow(name) << QString::fromLatin1(name) << text;
+  }
+  void initialTextsBeforeAnyClick() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget* widget = form->findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(FieldText(widget), text);
+    QVERIFY(recorder.errors.isEmpty());
+  }
+
+  void windowAtStartUp() {
+    QCOMPARE(form->size(), QSize(792, 566));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form->windowTitle(), QStringLiteral("SOBRIMEX 2.2"));
+    QCOMPARE(TForm1::DesignedCaption(),
+             QStringLiteral(" SOBRIMEX ( Version 2.2 , ") + QString::fromUtf8(sobrimex::settings::kRightsNotice) +
+                 QStringLiteral(" )"));
+    QVERIFY(!form->windowIcon().isNull());
+    // Centred on the screen.
+    const QRect screen = form->screen()->geometry();
+    QCOMPARE(form->geometry().topLeft(),
+             screen.topLeft() + QPoint((screen.width() - 792) / 2, (screen.height() - 566) / 2));
+    // No visible field has the focus: the off-screen button holds it.
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+    QVERIFY(form->Button1->x() >= TForm1::kClientWidth);
+    QVERIFY(!form->FlatEdit2->isVisible());
+  }
+
+  void tabOrderFromTheInvisibleButtonRoundAgain() {
+    const QStringList expected = {"Edit3",     "Edit4",    "MaskEdit1", "MaskEdit2", "FlatComboBox1",
+                                  "FlatSpinEditInteger1", "Edit5", "FlatComboBox2", "EditFloat", "Edit1",
+                                  "FlatEdit4", "FlatEdit", "Edit12",    "FlatEdit3", "Button1",  "Edit3"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"));
+    }
+    QCOMPARE(visited, expected);
+    QVERIFY(recorder.errors.isEmpty());
+  }
+
+  // Which item a point of the client area shows: what is drawn later lies above.
+  void stackingOfOverlappingItems_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("panel over the level field") << QPoint(300, 450) << "Panel1";
+    QTest::newRow("level field's first pixels") << QPoint(260, 450) << "FlatEdit3";
+    QTest::newRow("illustration over the title") << QPoint(420, 75) << "Image2";
+    QTest::newRow("illustration over the subtitle") << QPoint(500, 100) << "Image2";
+    QTest::newRow("title left of the illustration") << QPoint(60, 40) << "Label3D4";
+    QTest::newRow("picture over its caption") << QPoint(740, 40) << "Image3";
+    QTest::newRow("caption under its picture") << QPoint(740, 50) << "Label18";
+    QTest::newRow("unit caption") << QPoint(230, 450) << "Label24";
+  }
+  void stackingOfOverlappingItems() {
+    QFETCH(QPoint, point);
+    QFETCH(QString, item);
+    QWidget* at = form->childAt(point);
+    QVERIFY(at);
+    QCOMPARE(at->objectName(), item);
+  }
+
+  // The background is the gradient, painted once: row y belongs to the band i with
+  // round(i*566/256) <= y < round((i+1)*566/256).
+  void gradientReadBackFromTheWindow_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("top row, band 0") << 0 << QColor(128, 0, 0);
+    QTest::newRow("row 3, band 1 still the start colour") << 3 << QColor(128, 0, 0);
+    QTest::newRow("row 4, band 2") << 4 << QColor(129, 1, 0);
+    QTest::newRow("row 282, band 127") << 282 << QColor(179, 57, 0);
+    QTest::newRow("row 283, band 128") << 283 << QColor(179, 58, 0);
+    QTest::newRow("bottom row, band 255") << 565 << QColor(230, 115, 0);
+  }
+  void gradientReadBackFromTheWindow() {
+    QFETCH(int, row);
+    QFETCH(QColor, colour);
+    const QImage shot = form->grab().toImage();
+    QCOMPARE(shot.size(), QSize(792, 566));
+    for (int x : {0, 5, 791}) QCOMPARE(shot.pixelColor(x, row), colour);
+  }
+
+  void newWritesItsTextsAndMovesTheFocus_data() {
+    QTest::addColumn<QString>("focusBefore");
+    QTest::addColumn<bool>("typeFirst");
+    QTest::addColumn<QString>("changedField");
+    QTest::addColumn<QString>("changedText");
+    // Leaving a spin field applies its bounds to the text New has just written.
+    QTest::newRow("caret in Edit4") << "Edit4" << false << "" << "";
+    QTest::newRow("caret in Edit5: weight becomes its minimum") << "Edit5" << false << "Edit5" << "10";
+    QTest::newRow("caret in EditFloat") << "EditFloat" << false << "EditFloat" << "0,1";
+    QTest::newRow("caret in Edit1") << "Edit1" << false << "Edit1" << "5";
+    QTest::newRow("caret in the height: 100 is within bounds") << "FlatSpinEditInteger1" << false << "" << "";
+    QTest::newRow("typed birth date: no date error") << "MaskEdit1" << true << "" << "";
+    QTest::newRow("focus on Button1") << "Button1" << false << "" << "";
+    QTest::newRow("caret already in Edit3") << "Edit3" << false << "" << "";
+  }
+  void newWritesItsTextsAndMovesTheFocus() {
+    QFETCH(QString, focusBefore);
+    QFETCH(bool, typeFirst);
+    QFETCH(QString, changedField);
+    QFETCH(QString, changedText);
+    form->FlatComboBox1->SetItemIndex(1);
+    form->FlatComboBox2->SetItemIndex(3);
+    const QString examDate = form->MaskEdit2->Text();
+    QWidget* before = form->findChild<QWidget*>(focusBefore);
+    QVERIFY(before);
+    FocusOn(before);
+    if (typeFirst) {
+      form->MaskEdit1->setCursorPosition(0);
+      QTest::keyClick(before, Qt::Key_1);
+      QVERIFY(form->MaskEdit1->Modified());
+    }
+
+    QTest::mouseClick(form->Image3, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    QMap<QString, QString> expected = {
+        {"Edit3", ""},         {"Edit4", ""},          {"MaskEdit1", "  /  /    "},
+        {"MaskEdit2", examDate}, {"FlatComboBox1", "Féminin"}, {"FlatSpinEditInteger1", "100"},
+        {"Edit5", "00,00"},    {"FlatComboBox2", "Bourbon"}, {"EditFloat", "0,0"},
+        {"Edit1", "000"},      {"FlatEdit4", "0,8"},   {"FlatEdit", "0,00"},
+        {"Edit12", "00,00"},   {"FlatEdit3", "0,000"}, {"FlatEdit2", "00,00"},
+    };
+    if (!changedField.isEmpty()) expected[changedField] = changedText;
+    QCOMPARE(AllTexts(*form), expected);
+    QCOMPARE(QApplication::focusWidget(), form->Edit3);
+    QVERIFY(recorder.errors.isEmpty());
+  }
+
+  // (From a spin field the first New also bounds that field when the focus leaves it;
+  // the second starts in Edit3 and so leaves the field's New text.)
+  void newTwiceIsNewOnce() {
+    FocusOn(form->Edit4);
+    form->Image3Click();
+    const QMap<QString, QString> once = AllTexts(*form);
+    form->Image3Click();
+    QCOMPARE(AllTexts(*form), once);
+    QCOMPARE(QApplication::focusWidget(), form->Edit3);
+  }
+
+  void newDoesNotRecalculateUntilCalculer() {
+    form->Image3Click();
+    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,000"));
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    // The New texts 00,00 / 0,0 / 000: zero volume, the level keeps its text.
+    QCOMPARE(form->FlatEdit->Text(), QStringLiteral("0"));
+    QCOMPARE(form->Edit12->Text(), QStringLiteral("0"));
+    QCOMPARE(form->FlatEdit2->Text(), QStringLiteral("0"));
+    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,000"));
+  }
+
+  // Calculer reads the texts as they stand, the one being typed included: the picture
+  // takes no focus, so no bound is applied first.
+  void calculerUsesTheTextsAsTyped_data() {
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("strength");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<int>("sex");
+    QTest::addColumn<QStringList>("results");  // FlatEdit, Edit12, FlatEdit2, FlatEdit3
+    QTest::newRow("féminin") << "70,5" << "2,5" << "250" << 1
+                             << QStringList{"5", "35", "42,3", "0,118203309692671"};
+    QTest::newRow("weight beyond its bound, still in the field") << "500" << "2,5" << "250" << 0
+                                                                 << QStringList{"5", "35", "350", "0,0142857142857143"};
+    QTest::newRow("beer") << "70" << "4,5" << "330" << 1 << QStringList{"11,88", "83,16", "42", "0,282857142857143"};
+  }
+  void calculerUsesTheTextsAsTyped() {
+    QFETCH(QString, weight);
+    QFETCH(QString, strength);
+    QFETCH(QString, volume);
+    QFETCH(int, sex);
+    QFETCH(QStringList, results);
+    form->EditFloat->SetText(strength);
+    form->Edit1->SetText(volume);
+    form->FlatComboBox1->SetItemIndex(sex);
+    FocusOn(form->Edit5);
+    form->Edit5->selectAll();
+    QTest::keyClicks(form->Edit5, weight);
+    QCOMPARE(form->Edit5->Text(), weight);
+
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    QCOMPARE(QApplication::focusWidget(), form->Edit5);
+    QCOMPARE(form->Edit5->Text(), weight);
+    QCOMPARE((QStringList{form->FlatEdit->Text(), form->Edit12->Text(), form->FlatEdit2->Text(),
+                          form->FlatEdit3->Text()}),
+             results);
+    QVERIFY(recorder.errors.isEmpty());
+  }
+
+  // A text that is no number stops the estimate at that step; the error report shows
+  // the message and the texts already written stay.
+  void estimateErrorGoesToTheErrorReport_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("alcohol");
+    QTest::newRow("weight") << "Edit5" << "70.5" << "'70.5' n'est pas une valeur en virgule flottante correcte."
+                            << "5";
+    QTest::newRow("empty volume") << "Edit1" << "" << "'' n'est pas une valeur entière correcte." << "5";
+    QTest::newRow("strength too large for a double") << "EditFloat" << "1E600" << "Débordement en virgule flottante."
+                                                     << "5";
+  }
+  void estimateErrorGoesToTheErrorReport() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, alcohol);
+    auto* edit = form->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->setText(text);
+    const QMap<QString, QString> before = AllTexts(*form);
+
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    QCOMPARE(recorder.errors, QStringList{message});
+    QCOMPARE(AllTexts(*form), before);
+    QCOMPARE(form->FlatEdit->Text(), alcohol);
+    // The window goes on: a corrected text computes again.
+    edit->setText(field == "Edit1" ? QStringLiteral("125") : field == "Edit5" ? QStringLiteral("80")
+                                                                               : QStringLiteral("12,5"));
+    form->Image1Click();
+    QCOMPARE(recorder.errors.size(), 1);
+  }
+
+  // Closing a modal window hands the focus back to the record window: no activation,
+  // so the results stay as they were.
+  void aboutAndCloseLeaveTheResults() {
+    FocusOn(form->Edit5);
+    form->Edit5->SetText(QStringLiteral("80"));
+    bool shown = false;
+    QTimer::singleShot(50, [&shown] {
+      if (QWidget* modal = QApplication::activeWindow(); modal == ProposForm && ProposForm->isVisible()) shown = true;
+      ProposForm->close();
+    });
+    QTest::mouseClick(form->Image7, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QVERIFY(shown);
+    QVERIFY(!ProposForm->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(form->FlatEdit->Text(), QStringLiteral("5"));
+    QCOMPARE(form->FlatEdit2->Text(), QStringLiteral("49,35"));
+    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,101317122593718"));
+    QCOMPARE(form->Edit5->Text(), QStringLiteral("80"));
+  }
+
+  void printCopiesTheThirteenFieldsInOrder() {
+    recorder.answers[kPrintQuestion] = Answer::Yes;
+    form->Edit3->SetText(QStringLiteral("MARTIN"));
+    form->Edit4->SetText(QStringLiteral("Léa"));
+    form->MaskEdit1->SetText(QStringLiteral("5/3/1990"));
+    form->FlatComboBox1->SetItemIndex(1);
+    form->Edit5->SetText(QStringLiteral("61"));
+    form->FlatComboBox2->SetItemIndex(2);
+    form->EditFloat->SetText(QStringLiteral("5,5"));
+    form->Edit1->SetText(QStringLiteral("330"));
+    form->FlatSpinEditInteger1->SetText(QStringLiteral("165"));
+    form->FlatEdit->SetText(QStringLiteral("14,52"));
+    form->Edit12->SetText(QStringLiteral("101,64"));
+    form->FlatEdit3->SetText(QStringLiteral("0,396"));
+
+    QTest::mouseClick(form->Image11, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
+    const QStringList sheet = {"MARTIN", "Léa", " 5/ 3/1990", Today(), "Féminin", "61", "Bière",
+                               "5,5",    "330", "14,52",      "165",   "101,64", "0,396"};
+    for (int order = 1; order <= 13; ++order) QCOMPARE(QuickReportImage->Value(order), sheet.at(order - 1));
+    QVERIFY(recorder.errors.isEmpty());
+  }
+
+  void printAnsweredNoCopiesNothing() {
+    QuickReportImage->SetValue(1, QStringLiteral("avant"));
+    QTest::mouseClick(form->Image11, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
+    QCOMPARE(QuickReportImage->Value(1), QStringLiteral("avant"));
+  }
+
+  // F1 reaches the help layer before the focused control, which never sees it; with a
+  // modifier held it does nothing and goes on to the control.
+  void f1OpensTheHelpFromAnyControl_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("help");
+    const char* const controls[] = {"Button1", "Edit3", "Edit5", "Edit1", "MaskEdit1", "MaskEdit2", "FlatComboBox2",
+                                    "FlatEdit3"};
+    for (const char* control : controls)
+      QTest::newRow(qPrintable(QStringLiteral("F1 in %1").arg(control))) << control << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+F1") << "Edit3" << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+F1") << "Edit5" << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt+F1") << "FlatComboBox1" << int(Qt::AltModifier) << false;
+  }
+  void f1OpensTheHelpFromAnyControl() {
+    QFETCH(QString, focus);
+    QFETCH(int, modifiers);
+    QFETCH(bool, help);
+    QWidget* control = form->findChild<QWidget*>(focus);
+    QVERIFY(control);
+    FocusOn(control);
+    const QString textBefore = FieldText(control);
+    F1Counter counter;
+    control->installEventFilter(&counter);
+
+    QTest::keyClick(control, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+
+    control->removeEventFilter(&counter);
+    if (help) {
+      const HelpCall call{sobrimex::HH_HELP_CONTEXT, QCoreApplication::applicationDirPath() + "/sobrimex.chm", 0};
+      QCOMPARE(recorder.help, QList<HelpCall>{call});
+      QCOMPARE(counter.presses, 0);
+    } else {
+      QVERIFY(recorder.help.isEmpty());
+      QCOMPARE(counter.presses, 1);
+    }
+    QCOMPARE(FieldText(control), textBefore);
+    QCOMPARE(QApplication::focusWidget(), control);
+  }
+
+  void f1InAWindowOfItsOwnIsNotTheRecordWindows() {
+    QWidget dialog(form.get(), Qt::Dialog);
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    FocusOn(edit);
+    QTest::keyClick(edit, Qt::Key_F1);
+    QVERIFY(recorder.help.isEmpty());
+  }
+
+  void aidePassesTheBareFileName() {
+    QTest::mouseClick(form->Image4, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(recorder.help, (QList<HelpCall>{{sobrimex::HH_DISPLAY_INDEX, "sobrimex.chm", 0}}));
+  }
+
+  void helpClosesWithTheWindow() {
+    form->Image4Click();
+    recorder.help.clear();
+    form.reset();
+    QCOMPARE(recorder.help,
+             (QList<HelpCall>{{sobrimex::HH_CLOSE_ALL, QCoreApplication::applicationDirPath() + "/sobrimex.chm", 0}}));
+  }
+
+  // A right-click outside the text fields asks the Quit question (answered No here:
+  // nothing changes); inside a field it opens that field's edit menu instead.
+  void rightClickRouting_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("asksQuit");
+    QTest::addColumn<QString>("fieldMenu");
+    QTest::newRow("background") << QPoint(10, 300) << true << "";
+    QTest::newRow("caption") << QPoint(50, 128) << true << "";
+    QTest::newRow("title") << QPoint(60, 40) << true << "";
+    QTest::newRow("picture button") << QPoint(740, 30) << true << "";
+    QTest::newRow("illustration") << QPoint(550, 300) << true << "";
+    QTest::newRow("drink list") << QPoint(300, 304) << true << "";
+    QTest::newRow("sex list") << QPoint(300, 223) << true << "";
+    QTest::newRow("yellow panel") << QPoint(310, 450) << true << "";
+    QTest::newRow("footer link") << QPoint(395, 538) << true << "";
+    QTest::newRow("surname field") << QPoint(300, 127) << false << "Edit3";
+    QTest::newRow("weight field") << QPoint(270, 271) << false << "Edit5";
+    QTest::newRow("birth date") << QPoint(270, 175) << false << "MaskEdit1";
+    QTest::newRow("level field's visible start") << QPoint(260, 450) << false << "FlatEdit3";
+  }
+  void rightClickRouting() {
+    QFETCH(QPoint, point);
+    QFETCH(bool, asksQuit);
+    QFETCH(QString, fieldMenu);
+    const QMap<QString, QString> before = AllTexts(*form);
+
+    RightClickAt(point);
+
+    QCOMPARE(recorder.questions, asksQuit ? QStringList{kQuitQuestion} : QStringList{});
+    QCOMPARE(recorder.fieldMenus.size(), fieldMenu.isEmpty() ? 0 : 1);
+    if (!fieldMenu.isEmpty()) QCOMPARE(recorder.fieldMenus.first()->objectName(), fieldMenu);
+    QCOMPARE(AllTexts(*form), before);
+    QVERIFY(form->isVisible());
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+
+  void quitQuestionIsExact() {
+    QCOMPARE(kQuitQuestion.size(), 54);
+    QCOMPARE(QString::fromLatin1(TForm1::kQuitQuestion), kQuitQuestion);
+  }
+
+  // Yes to the Quit question and a close from the system both end the message loop with
+  // exit code 0; only the Quit command asks.
+  void endingTheProgram_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QStringList>("questions");
+    QTest::newRow("Quitter picture, Oui") << 0 << QStringList{kQuitQuestion};
+    QTest::newRow("right-click, Oui") << 1 << QStringList{kQuitQuestion};
+    QTest::newRow("close from the system") << 2 << QStringList{};
+  }
+  void endingTheProgram() {
+    QFETCH(int, way);
+    QFETCH(QStringList, questions);
+    recorder.answers[kQuitQuestion] = Answer::Yes;
+    bool triggered = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      triggered = true;
+      if (way == 0) QTest::mouseClick(form->Image8, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+      if (way == 1) RightClickAt(QPoint(310, 450));
+      if (way == 2) form->close();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    const int code = QApplication::exec();
+    guard.stop();
+    QVERIFY(triggered);
+    QCOMPARE(code, 0);
+    QCOMPARE(recorder.questions, questions);
+  }
+
+  void footerLinkOpensTheMailProgram() {
+    QTest::mouseClick(form->AsUrlLabel1, Qt::LeftButton, Qt::NoModifier, QPoint(113, 11));
+    QCOMPARE(recorder.links, QStringList{"mailto:" + QString::fromUtf8(sobrimex::settings::kEmailAddress)});
+  }
+};
+
+int main(int argc, char** argv) {
+  sobrimex::TApplication app(argc, argv);
+  RecordFormTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "record_form_test.moc"
