@@ -42,6 +42,28 @@ inline QFont WindowFont() {
   return font;
 }
 
+// Presses keys on a widget: printable characters as typed, and a few control characters
+// standing for keys: \b Backspace, \x7f Delete, \x1b Escape, \r Return, \x01 Home,
+// \x05 End, \x02 Left, \x06 Right, \x03 Copy, \x16 Paste, \x18 Cut.
+inline void Press(QWidget* widget, const QString& keys) {
+  for (QChar c : keys) {
+    switch (c.unicode()) {
+      case '\b': QTest::keyClick(widget, Qt::Key_Backspace); break;
+      case 0x7f: QTest::keyClick(widget, Qt::Key_Delete); break;
+      case 0x1b: QTest::keyClick(widget, Qt::Key_Escape); break;
+      case '\r': QTest::keyClick(widget, Qt::Key_Return); break;
+      case 0x01: QTest::keyClick(widget, Qt::Key_Home); break;
+      case 0x05: QTest::keyClick(widget, Qt::Key_End); break;
+      case 0x02: QTest::keyClick(widget, Qt::Key_Left); break;
+      case 0x06: QTest::keyClick(widget, Qt::Key_Right); break;
+      case 0x03: QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier); break;
+      case 0x16: QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier); break;
+      case 0x18: QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier); break;
+      default: QTest::keyClicks(widget, QString(c)); break;
+    }
+  }
+}
+
 // Counts beeps while alive.
 class BeepCounter {
  public:
