@@ -1,6 +1,26 @@
 #pragma once
 // Number texts: how the program reads a field text as a number and writes a number back.
-// (Contract examples are added with the implementation.)
+//
+// Contract, with ',' as the decimal separator in force:
+//   ParseReal("70,5")          -> 70.5
+//   ParseReal(" 12,5 ")        -> 12.5
+//   ParseReal("-,")            -> -0.0
+//   ParseReal("1E")            -> 1
+//   ParseReal("1e+3")          -> 1000
+//   ParseReal("70.5")          -> EConvertError "'70.5' n'est pas une valeur en virgule flottante correcte"
+//   ParseReal("1E5000")        -> EConvertError (a digit is left once the exponent reached 500)
+//   ParseInteger(" 250")       -> 250
+//   ParseInteger("$FFFFFFFF")  -> -1
+//   ParseInteger("250 ")       -> EConvertError "'250 ' n'est pas une valeur entière correcte"
+//   FormatReal(2.0L / 3, 15)   -> "0,666666666666667"
+//   FormatReal(1e15L, 15)      -> "1E15"
+//   FormatReal(2.0L / 30000, 15) -> "6,66666666666667E-5"
+//   FormatReal(1234567890, 9)  -> "1,23456789E9"
+//   FormatInteger(-250)        -> "-250"
+//
+// Every text FormatReal writes (other than INF and NAN) is accepted by ParseReal under the
+// same separator. All arithmetic is done in the x87 80-bit extended format, each step rounded
+// to nearest (ties to even), so results are the same to the last bit on every build.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -27,14 +47,29 @@ class EOverflow : public Exception {
   using Exception::Exception;
 };
 
+// UTF-8 text to extended: leading and trailing spaces, one sign, digits with at most one
+// decimal separator, an optional exponent "E"/"e" (an "E" without digits means 0). A value
+// beyond the extended range is an error; one below it becomes subnormal or zero.
 Extended ParseReal(std::string_view text);
+// Decimal (optional sign) or hexadecimal ("$", "x", "X", "0x", "0X" then up to eight
+// significant digits, read as a signed 32-bit pattern); leading spaces only.
 std::int32_t ParseInteger(std::string_view text);
+// General format with `precision` significant digits (2 to 18; values outside are clamped),
+// exponent form from 10^precision upward and below 0.0001, trailing zeros dropped. Zero and
+// magnitudes below the smallest normal extended give "0"; infinities "INF"/"-INF", NaN "NAN".
 std::string FormatReal(Extended value, int precision);
 // Plain decimal digits, "-" before a negative number.
 std::string FormatInteger(std::int64_t value);
 
-// The decimal separator in force (one character, a Unicode code point).
+// The decimal separator in force (one character, a Unicode code point), '.' until set.
+// A code point that is no character (0, a surrogate, above U+10FFFF) counts as unreadable
+// and leaves '.' in force.
 char32_t DecimalSeparator();
 void SetDecimalSeparator(char32_t separator);
+
+// Scales x by 10^n from the power tables: multiply (or divide, for n < 0) by 10^a, then
+// 10^(32*b), then 10^(512*c), with |n| = a + 32*b + 512*c; |n| >= 5120 gives +infinity for
+// n > 0 and 0 for n < 0. Each step is rounded to extended.
+Extended ScaleByPowerOfTen(Extended x, std::int64_t n);
 
 }  // namespace sobrimex

@@ -1,0 +1,58 @@
+#include "estimate/estimate.h"
+
+#include <cmath>
+
+namespace sobrimex {
+
+namespace {
+
+constexpr int kResultDigits = 15;
+
+// Half-way between the largest double and 2^1024: from here on the nearest double (ties to
+// even) is the infinity.
+constexpr Extended kDoubleOverflow = 0xFFFFFFFFFFFFFC00p+960L;
+
+// Writes the distribution volume, reads it back and, unless it is zero, writes the level.
+void WriteLevel(EstimateFields& fields, double alcohol, Extended distribution) {
+  fields.SetText(EstimateField::FlatEdit2, FormatReal(distribution, kResultDigits));
+  const double volume = RoundToDouble(ParseReal(fields.Text(EstimateField::FlatEdit2)));
+  if (volume != 0) {
+    const Extended level = static_cast<Extended>(alcohol) / static_cast<Extended>(volume);
+    fields.SetText(EstimateField::FlatEdit3, FormatReal(level, kResultDigits));
+  }
+}
+
+}  // namespace
+
+double RoundToDouble(Extended x) {
+  if (!(std::fabs(x) < kDoubleOverflow) && !std::isnan(x)) {
+    throw EOverflow("Débordement en virgule flottante");
+  }
+  return static_cast<double>(x);
+}
+
+void RunEstimate(EstimateFields& fields) {
+  const double weight = RoundToDouble(ParseReal(fields.Text(EstimateField::Edit5)));
+  const double strength = RoundToDouble(ParseReal(fields.Text(EstimateField::EditFloat)));
+  const std::int32_t volume = ParseInteger(fields.Text(EstimateField::Edit1));
+
+  const Extended product = static_cast<Extended>(volume) * static_cast<Extended>(strength);
+  const Extended eightfold = product * 8;
+  const Extended alcohol_written = eightfold / 1000;
+  fields.SetText(EstimateField::FlatEdit, FormatReal(alcohol_written, kResultDigits));
+
+  const double alcohol = RoundToDouble(ParseReal(fields.Text(EstimateField::FlatEdit)));
+  const Extended energy = static_cast<Extended>(alcohol) * 7;
+  fields.SetText(EstimateField::Edit12, FormatReal(energy, kResultDigits));
+
+  // The sex text is read once for each comparison.
+  if (fields.Text(EstimateField::FlatComboBox1) == "Masculin") {
+    const Extended sevenfold = static_cast<Extended>(weight) * 7;
+    WriteLevel(fields, alcohol, sevenfold / 10);
+  }
+  if (fields.Text(EstimateField::FlatComboBox1) == "Féminin") {
+    WriteLevel(fields, alcohol, kWomenFactor * static_cast<Extended>(weight));
+  }
+}
+
+}  // namespace sobrimex

@@ -1,0 +1,254 @@
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "estimate/estimate.h"
+#include "separator_guard.h"
+
+namespace sobrimex::testing {
+namespace {
+
+using F = EstimateField;
+
+// The record window's fields as plain texts, with a log of every read and write.
+class MemoryFields : public EstimateFields {
+ public:
+  std::string Text(EstimateField field) override {
+    log.push_back("read " + Name(field));
+    return texts[field];
+  }
+  void SetText(EstimateField field, const std::string& text) override {
+    log.push_back("write " + Name(field));
+    texts[field] = text;
+  }
+  static std::string Name(EstimateField field) {
+    switch (field) {
+      case F::Edit5: return "Edit5";
+      case F::EditFloat: return "EditFloat";
+      case F::Edit1: return "Edit1";
+      case F::FlatComboBox1: return "FlatComboBox1";
+      case F::FlatEdit: return "FlatEdit";
+      case F::Edit12: return "Edit12";
+      case F::FlatEdit2: return "FlatEdit2";
+      case F::FlatEdit3: return "FlatEdit3";
+    }
+    return "?";
+  }
+
+  std::map<EstimateField, std::string> texts;
+  std::vector<std::string> log;
+};
+
+constexpr const char* kUnchanged = "(unchanged)";
+
+class Estimate : public ::testing::Test {
+ protected:
+  // Inputs, and result fields holding a marker so "unchanged" shows.
+  void Fill(const std::string& weight, const std::string& strength, const std::string& volume,
+            const std::string& sex) {
+    fields_.texts = {{F::Edit5, weight},         {F::EditFloat, strength},
+                     {F::Edit1, volume},         {F::FlatComboBox1, sex},
+                     {F::FlatEdit, kUnchanged},  {F::Edit12, kUnchanged},
+                     {F::FlatEdit2, kUnchanged}, {F::FlatEdit3, kUnchanged}};
+    fields_.log.clear();
+  }
+  std::string Result(EstimateField field) { return fields_.texts[field]; }
+
+  SeparatorGuard comma_{U','};
+  MemoryFields fields_;
+};
+
+struct Row {
+  const char* weight;
+  const char* strength;
+  const char* volume;
+  const char* sex;
+  const char* alcohol;
+  const char* energy;
+  const char* hidden;
+  const char* level;
+};
+
+TEST_F(Estimate, CompleteRuns) {
+  const Row rows[] = {
+      {"70,5", "2,5", "250", "Masculin", "5", "35", "49,35", "0,101317122593718"},
+      {"70,5", "2,5", "250", "Féminin", "5", "35", "42,3", "0,118203309692671"},
+      {"80", "12,5", "125", "Masculin", "12,5", "87,5", "56", "0,223214285714286"},
+      {"60", "12", "250", "Féminin", "24", "168", "36", "0,666666666666667"},
+      {"70,5", "40", "40", "Masculin", "12,8", "89,6", "49,35", "0,259371833839919"},
+      {"70", "4,5", "330", "Féminin", "11,88", "83,16", "42", "0,282857142857143"},
+      {"70,5", "9,6", "330", "Masculin", "25,344", "177,408", "49,35", "0,51355623100304"},
+      {"10", "100", "10000", "Masculin", "8000", "56000", "7", "1142,85714285714"},
+      {"200", "0,1", "5", "Masculin", "0,004", "0,028", "140", "2,85714285714286E-5"},
+      {"10", "0,1", "5", "Féminin", "0,004", "0,028", "6", "0,000666666666666667"},
+      {"0", "2,5", "250", "Masculin", "5", "35", "0", kUnchanged},
+      {"-70", "2,5", "250", "Masculin", "5", "35", "-49", "-0,102040816326531"},
+      {"70,5", "0", "250", "Masculin", "0", "0", "49,35", "0"},
+      {"70,5", "-2,5", "250", "Féminin", "-5", "-35", "42,3", "-0,118203309692671"},
+      {"00,00", "0,0", "000", "Masculin", "0", "0", "0", kUnchanged},
+      {",", "2,5", "250", "Masculin", "5", "35", "0", kUnchanged},
+      {"70,5", "2,5", "2147483647", "Masculin", "42949672,94", "300647710,58", "49,35",
+       "870307,455724417"},
+      {"10000000000000000", "2,5", "250", "Masculin", "5", "35", "7E15", "7,14285714285714E-16"},
+      {"70,5", "2,5", "250", "", "5", "35", kUnchanged, kUnchanged},
+      // Neither list item: case and accents count.
+      {"70,5", "2,5", "250", "masculin", "5", "35", kUnchanged, kUnchanged},
+      {"70,5", "2,5", "250", "Feminin", "5", "35", kUnchanged, kUnchanged},
+      {"70,5", "2,5", "250", "Masculin ", "5", "35", kUnchanged, kUnchanged},
+      {"-0", "2,5", "250", "Féminin", "5", "35", "0", kUnchanged},
+      {" 70,5 ", "+2,5", " 250", "Masculin", "5", "35", "49,35", "0,101317122593718"},
+      {"70,5", "2,5", "$FA", "Masculin", "5", "35", "49,35", "0,101317122593718"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume + " / " +
+                 row.sex);
+    Fill(row.weight, row.strength, row.volume, row.sex);
+    ASSERT_NO_THROW(RunEstimate(fields_));
+    EXPECT_EQ(Result(F::FlatEdit), row.alcohol);
+    EXPECT_EQ(Result(F::Edit12), row.energy);
+    EXPECT_EQ(Result(F::FlatEdit2), row.hidden);
+    EXPECT_EQ(Result(F::FlatEdit3), row.level);
+  }
+}
+
+struct FailureRow {
+  const char* weight;
+  const char* strength;
+  const char* volume;
+  bool overflow;        // EOverflow, else EConvertError
+  const char* message;  // what() of the error
+  const char* alcohol;  // FlatEdit afterwards
+};
+
+TEST_F(Estimate, FailuresStopAtTheFailingStep) {
+  const std::string one_and_308_zeros = "1" + std::string(308, '0');
+  const FailureRow rows[] = {
+      {"70.5", "2,5", "250", false, "'70.5' n'est pas une valeur en virgule flottante correcte",
+       kUnchanged},
+      {"7-0", "2,5", "250", false, "'7-0' n'est pas une valeur en virgule flottante correcte",
+       kUnchanged},
+      {"", "2,5", "250", false, "'' n'est pas une valeur en virgule flottante correcte",
+       kUnchanged},
+      {"1E600", "2,5", "250", true, "Débordement en virgule flottante", kUnchanged},
+      {"70,5", "1E600", "250", true, "Débordement en virgule flottante", kUnchanged},
+      {"70,5", "1E5000", "250", false,
+       "'1E5000' n'est pas une valeur en virgule flottante correcte", kUnchanged},
+      {"70,5", "2,5", "", false, "'' n'est pas une valeur entière correcte", kUnchanged},
+      {"70,5", "2,5", "2,5", false, "'2,5' n'est pas une valeur entière correcte", kUnchanged},
+      {"70,5", "2,5", "250 ", false, "'250 ' n'est pas une valeur entière correcte",
+       kUnchanged},
+      {"70,5", "2,5", "2147483648", false,
+       "'2147483648' n'est pas une valeur entière correcte", kUnchanged},
+      // The alcohol text 2E308 is written, then reading it back overflows.
+      {"70,5", one_and_308_zeros.c_str(), "250", true,
+       "Débordement en virgule flottante", "2E308"},
+  };
+  for (const FailureRow& row : rows) {
+    SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume);
+    Fill(row.weight, row.strength, row.volume, "Masculin");
+    std::string message;
+    bool overflow = false;
+    try {
+      RunEstimate(fields_);
+      ADD_FAILURE() << "no error";
+    } catch (const EOverflow& error) {
+      overflow = true;
+      message = error.what();
+    } catch (const EConvertError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(overflow, row.overflow);
+    EXPECT_EQ(message, row.message);
+    EXPECT_EQ(Result(F::FlatEdit), row.alcohol);
+    EXPECT_EQ(Result(F::Edit12), kUnchanged);
+    EXPECT_EQ(Result(F::FlatEdit2), kUnchanged);
+    EXPECT_EQ(Result(F::FlatEdit3), kUnchanged);
+    EXPECT_EQ(Result(F::Edit5), row.weight);  // inputs are never rewritten
+    EXPECT_EQ(Result(F::EditFloat), row.strength);
+    EXPECT_EQ(Result(F::Edit1), row.volume);
+  }
+}
+
+TEST_F(Estimate, ReadsAndWritesInTheFixedOrder) {
+  Fill("70,5", "2,5", "250", "Féminin");
+  RunEstimate(fields_);
+  const std::vector<std::string> expected = {
+      "read Edit5",          "read EditFloat",     "read Edit1",     "write FlatEdit",
+      "read FlatEdit",       "write Edit12",       "read FlatComboBox1", "read FlatComboBox1",
+      "write FlatEdit2",     "read FlatEdit2",     "write FlatEdit3"};
+  EXPECT_EQ(fields_.log, expected);
+}
+
+// The read-backs see what the fields hold at that moment, not the values just computed.
+class RewritingFields : public MemoryFields {
+ public:
+  void SetText(EstimateField field, const std::string& text) override {
+    MemoryFields::SetText(field, field == F::FlatEdit ? "10" : text);
+    if (field == F::Edit12) texts[F::FlatComboBox1] = "Féminin";  // changes between the reads
+  }
+};
+
+TEST(EstimateReadBack, UsesTheFieldTexts) {
+  SeparatorGuard comma(U',');
+  RewritingFields fields;
+  fields.texts = {{F::Edit5, "60"}, {F::EditFloat, "12"}, {F::Edit1, "250"},
+                  {F::FlatComboBox1, "Masculin"}};
+  RunEstimate(fields);
+  EXPECT_EQ(fields.texts[F::Edit12], "70");  // 7 x the text read back, not 7 x 24
+  // "Masculin" at the first read ran the men's steps, "Féminin" at the second the women's.
+  EXPECT_EQ(fields.texts[F::FlatEdit2], "36");
+  EXPECT_EQ(fields.texts[F::FlatEdit3], "0,277777777777778");
+}
+
+TEST(EstimateReadBack, WorksUnderThePoint) {
+  SeparatorGuard point(U'.');
+  MemoryFields fields;
+  fields.texts = {{F::Edit5, "70.5"}, {F::EditFloat, "9.6"}, {F::Edit1, "330"},
+                  {F::FlatComboBox1, "Masculin"}};
+  RunEstimate(fields);
+  EXPECT_EQ(fields.texts[F::FlatEdit], "25.344");
+  EXPECT_EQ(fields.texts[F::FlatEdit3], "0.51355623100304");
+}
+
+TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {
+  const Extended largest = std::numeric_limits<double>::max();
+  const Extended halfway = 0xFFFFFFFFFFFFFC00p+960L;  // 2^1024 - 2^970
+  EXPECT_EQ(RoundToDouble(largest), std::numeric_limits<double>::max());
+  EXPECT_EQ(RoundToDouble(std::nextafter(halfway, Extended{0})), std::numeric_limits<double>::max());
+  EXPECT_EQ(RoundToDouble(-std::nextafter(halfway, Extended{0})),
+            -std::numeric_limits<double>::max());
+  EXPECT_THROW(RoundToDouble(halfway), EOverflow);
+  EXPECT_THROW(RoundToDouble(-halfway), EOverflow);
+  EXPECT_THROW(RoundToDouble(1e600L), EOverflow);
+  try {
+    RoundToDouble(2e308L);
+  } catch (const EOverflow& error) {
+    EXPECT_STREQ(error.what(), "Débordement en virgule flottante");
+  }
+}
+
+TEST(RoundToDouble, RoundsToNearestEvenAndUnderflowsQuietly) {
+  // 1 + 2^-53 is half-way between 1 and the next double: ties to even gives 1.
+  EXPECT_EQ(RoundToDouble(1.0L + 0x1p-53L), 1.0);
+  EXPECT_EQ(RoundToDouble(1.0L + 0x1p-53L + 0x1p-63L), 1.0 + 0x1p-52);
+  EXPECT_EQ(RoundToDouble(1.0L + 3 * 0x1p-53L), 1.0 + 2 * 0x1p-52);
+  // Subnormal doubles: 3 x 2^-1075 is a tie between 2^-1074 and 2^-1073, the even one wins.
+  EXPECT_EQ(RoundToDouble(3 * 0x1p-1075L), 0x1p-1073);
+  EXPECT_EQ(RoundToDouble(0x1p-1076L), 0.0);
+  EXPECT_EQ(RoundToDouble(1e-4000L), 0.0);
+  EXPECT_TRUE(std::signbit(RoundToDouble(-1e-4000L)));
+}
+
+TEST(WomenFactor, IsTheStoredExtendedConstant) {
+  const Bits bits = BitsOf(kWomenFactor);
+  EXPECT_EQ(bits.sign_exponent, 0x3FFEu);
+  EXPECT_EQ(bits.significand, 0x999999999999999Au);
+  EXPECT_EQ(kWomenFactor, 5534023222112865485.0L * 0x1p-63L);
+}
+
+}  // namespace
+}  // namespace sobrimex::testing

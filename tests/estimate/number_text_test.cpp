@@ -1,0 +1,405 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "estimate/number_text.h"
+#include "separator_guard.h"
+
+namespace sobrimex::testing {
+
+Bits BitsOf(Extended value) {
+  Bits bits{0, 0};
+  std::uint16_t se = 0;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  bits.sign_exponent = se;
+  return bits;
+}
+
+Extended FromBits(unsigned long long significand, unsigned sign_exponent) {
+  Extended value = 0;
+  const std::uint16_t se = static_cast<std::uint16_t>(sign_exponent);
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &se, 2);
+  return value;
+}
+
+namespace {
+
+std::string RealMessage(const std::string& text) {
+  return "'" + text + "' n'est pas une valeur en virgule flottante correcte";
+}
+std::string IntegerMessage(const std::string& text) {
+  return "'" + text + "' n'est pas une valeur entière correcte";
+}
+
+// The message the conversion error carries, or "" when the text was accepted.
+std::string RealError(const std::string& text) {
+  try {
+    ParseReal(text);
+  } catch (const EConvertError& error) {
+    return error.what();
+  }
+  return "";
+}
+std::string IntegerError(const std::string& text) {
+  try {
+    ParseInteger(text);
+  } catch (const EConvertError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// --- ParseReal ------------------------------------------------------------------------------
+
+struct RealCase {
+  const char* text;
+  Extended value;
+};
+
+TEST(ParseReal, AcceptedTextsUnderComma) {
+  SeparatorGuard comma(U',');
+  const RealCase cases[] = {
+      {"70,5", 70.5L},
+      {" 12,5 ", 12.5L},
+      {"+5", 5},
+      {",", 0},
+      {"1E", 1},
+      {"1e+3", 1000},
+      {"1E-4999", 0},
+      {"-70", -70},
+      {"  250   ", 250},
+      {"0,000666666666666667", 666666666666667.0L / 1e18L},
+      {"5,", 5},
+      {",5", 0.5L},
+      {"1E-", 1},
+      {"1e0500", 1e500L},
+      {"2,5E-3", 25.0L / 10000},
+      {"123456789012345678", 123456789012345678.0L},
+      {"18446744073709551615", 18446744073709551615.0L},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Extended got = ParseReal(c.text);
+    EXPECT_EQ(BitsOf(got), BitsOf(c.value));
+  }
+}
+
+TEST(ParseReal, SignedZeros) {
+  SeparatorGuard comma(U',');
+  EXPECT_TRUE(std::signbit(ParseReal("-,")));
+  EXPECT_TRUE(std::signbit(ParseReal("-0")));
+  EXPECT_TRUE(std::signbit(ParseReal("-1E-4999")));
+  EXPECT_FALSE(std::signbit(ParseReal(",")));
+  EXPECT_FALSE(std::signbit(ParseReal("+0,0")));
+}
+
+TEST(ParseReal, LargeExponentsStayInExtendedRange) {
+  SeparatorGuard comma(U',');
+  const Extended big = ParseReal("1E500");
+  EXPECT_GT(big, 9.99e499L);
+  EXPECT_LT(big, 1.01e500L);
+  // Near the top: 1.18E4932 is below the largest extended value, 1.19E4932 above.
+  EXPECT_GT(ParseReal("1,18E4932"), 1e4932L);
+  EXPECT_EQ(RealError("1,19E4932"), RealMessage("1,19E4932"));
+}
+
+TEST(ParseReal, ResultsBelowTheRangeBecomeSubnormalOrZero) {
+  SeparatorGuard point(U'.');
+  const Extended tiny = ParseReal("1E-4940");
+  EXPECT_EQ(std::fpclassify(tiny), FP_SUBNORMAL);
+  EXPECT_GT(tiny, 0);
+  EXPECT_EQ(ParseReal("1E-4960"), 0);
+  // Digits after the separator count towards the scale, even beyond the table range.
+  EXPECT_EQ(ParseReal("0." + std::string(5200, '0') + "1E4999"), 1e-202L);
+  EXPECT_EQ(ParseReal("0." + std::string(10200, '0') + "1E4999"), 0);  // scale below -5120
+  EXPECT_EQ(ParseReal("0." + std::string(5000, '0') + "5E4999"), 5e-2L);
+}
+
+TEST(ParseReal, RejectedTextsNameTheWholeText) {
+  SeparatorGuard comma(U',');
+  const char* const texts[] = {
+      "70.5", "5-", "1,2,3", "1 000", "", " ", "   ", "1E4999", "1E5000", "7-0",
+      "\t5", "5\t", "-", "+", "+-5", "E5", "-E5", "1E+-3", "1E5,5", "0x10", "1,5 x", ",,",
+      "1E50000", "5e4999", "abc", "1E5 5",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(RealError(text), RealMessage(text));
+  }
+}
+
+TEST(ParseReal, ExponentReadingStopsAtFiveHundred) {
+  SeparatorGuard comma(U',');
+  // The digit that brings the exponent to 500 or more is the last one read.
+  EXPECT_EQ(BitsOf(ParseReal("1E499")), BitsOf(ParseReal("1E0499")));
+  EXPECT_EQ(RealError("1E4990"), RealMessage("1E4990"));  // 4990 reached: overflow
+  EXPECT_EQ(ParseReal("1E-4999"), 0);
+  EXPECT_EQ(RealError("1E-49990"), RealMessage("1E-49990"));  // a digit left over
+  EXPECT_EQ(RealError("1E5001"), RealMessage("1E5001"));
+  EXPECT_NO_THROW(ParseReal("0E4999"));
+}
+
+TEST(ParseReal, LongDigitRunsOverflowBeforeTheExponent) {
+  SeparatorGuard comma(U',');
+  const std::string many_nines(4940, '9');
+  EXPECT_EQ(RealError(many_nines + "E-4999"), RealMessage(many_nines + "E-4999"));
+  const std::string fits = "1" + std::string(4000, '0');
+  EXPECT_NO_THROW(ParseReal(fits + "E-4000"));
+  // Leading zeros never grow the value.
+  EXPECT_EQ(ParseReal(std::string(10000, '0') + "7"), 7);
+}
+
+TEST(ParseReal, DigitsBeyondNineteenRoundAtEachStep) {
+  SeparatorGuard comma(U',');
+  // Nineteen nines accumulate exactly; the twentieth digit makes m * 10 round to 2^63 * 20
+  // below the true value, and the addition of 9 rounds again.
+  const Extended nineteen = ParseReal("9999999999999999999");
+  EXPECT_EQ(nineteen, 9999999999999999999.0L);
+  Extended expected = 9999999999999999999.0L;
+  expected = expected * 10;
+  expected = expected + 9;
+  EXPECT_EQ(BitsOf(ParseReal("99999999999999999999")), BitsOf(expected));
+}
+
+TEST(ParseReal, OnlyTheSeparatorInForceIsAccepted) {
+  {
+    SeparatorGuard point(U'.');
+    EXPECT_EQ(ParseReal("70.5"), 70.5L);
+    EXPECT_EQ(RealError("70,5"), RealMessage("70,5"));
+  }
+  {
+    SeparatorGuard momayyez(U'\u066B');  // a two-byte separator
+    EXPECT_EQ(ParseReal("70\u066B5"), 70.5L);
+    EXPECT_EQ(ParseReal("\u066B"), 0);
+    EXPECT_EQ(RealError("70.5"), RealMessage("70.5"));
+    EXPECT_EQ(RealError("70\xD9"), RealMessage("70\xD9"));  // cut inside the separator
+  }
+  {
+    SeparatorGuard four_bytes(U'\U0001D7CE');
+    EXPECT_EQ(ParseReal("1\U0001D7CE25"), 1.25L);
+  }
+}
+
+// --- ParseInteger ---------------------------------------------------------------------------
+
+TEST(ParseInteger, AcceptedTexts) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"250", 250},           {" 250", 250},          {"+250", 250},
+      {"00250", 250},         {"-250", -250},         {"000", 0},
+      {"$FF", 255},           {"x10", 16},            {"0X1f", 31},
+      {"0x1F", 31},           {"X7fFfFfFf", 2147483647}, {"$FFFFFFFF", -1},
+      {"$80000000", -2147483647 - 1}, {"$0000000012345678", 0x12345678},
+      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"-0", 0},              {"0", 0},               {"   $a", 10},
+      {"0000000000000000000002147483647", 2147483647},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseInteger(c.text), c.value);
+  }
+}
+
+TEST(ParseInteger, RejectedTextsNameTheWholeText) {
+  SeparatorGuard comma(U',');
+  const char* const texts[] = {
+      "2147483648", "-2147483649", "$100000000", "250 ", "2,5", "2.5", "-$10", "+x10", "$", "-",
+      "+", "", " ", "x", "0x", "$G", "1e3", "\t250", "99999999999999999999", "12a", "- 5",
+      "0x-1", "$FFFFFFFFF",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(IntegerError(text), IntegerMessage(text));
+  }
+}
+
+// --- FormatReal -----------------------------------------------------------------------------
+
+struct FormatCase {
+  Extended value;
+  const char* text;
+};
+
+TEST(FormatReal, FifteenDigitsUnderComma) {
+  SeparatorGuard comma(U',');
+  const volatile double tenth = 0.1, fifth = 0.2;
+  const FormatCase cases[] = {
+      {0, "0"},
+      {-0.0L, "0"},
+      {5, "5"},
+      {100, "100"},
+      {49.35L, "49,35"},
+      {1.0L / 3, "0,333333333333333"},
+      {2.0L / 3, "0,666666666666667"},
+      {static_cast<double>(tenth + fifth), "0,3"},
+      {999999999999999.0L, "999999999999999"},
+      {999999999999999.5L, "1E15"},
+      {1e15L, "1E15"},
+      {12345678901234567.0L, "1,23456789012346E16"},
+      {123456789012344.5L, "123456789012345"},
+      {-123456789012344.5L, "-123456789012345"},
+      {0.0001L, "0,0001"},
+      {0.000099999L, "9,9999E-5"},
+      {0.00001L, "1E-5"},
+      {-1.5L, "-1,5"},
+      {1.5e300L, "1,5E300"},
+      {2.0L / 3000, "0,000666666666666667"},
+      {2.0L / 30000, "6,66666666666667E-5"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatReal(c.value, 15), c.text);
+  }
+}
+
+TEST(FormatReal, NineDigitsUnderComma) {
+  SeparatorGuard comma(U',');
+  const FormatCase cases[] = {
+      {70.5L, "70,5"},
+      {1.0L / 3, "0,333333333"},
+      {2.0L / 3, "0,666666667"},
+      {1234567890, "1,23456789E9"},
+      {999999999.5L, "1E9"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatReal(c.value, 9), c.text);
+  }
+}
+
+TEST(FormatReal, PrecisionIsClampedToTwoThroughEighteen) {
+  SeparatorGuard point(U'.');
+  const Extended third = 1.0L / 3;
+  for (int p : {-5, 0, 1, 2}) EXPECT_EQ(FormatReal(third, p), "0.33") << p;
+  for (int p : {18, 19, 20, 1000}) EXPECT_EQ(FormatReal(third, p), "0.333333333333333333") << p;
+  EXPECT_EQ(FormatReal(2.0L / 3, 18), "0.666666666666666667");
+  EXPECT_EQ(FormatReal(1.25L, 2), "1.3");  // the decision rests on d3 = 5
+  EXPECT_EQ(FormatReal(-1.35L, 2), "-1.4");
+  EXPECT_EQ(FormatReal(99.5L, 2), "1E2");
+  EXPECT_EQ(FormatReal(995, 2), "1E3");
+  EXPECT_EQ(FormatReal(0.000995L, 2), "0.001");
+  EXPECT_EQ(FormatReal(0.0000995L, 2), "0.0001");
+}
+
+TEST(FormatReal, LayoutAtTheBordersOfThePlainForm) {
+  SeparatorGuard comma(U',');
+  const struct {
+    Extended value;
+    int precision;
+    const char* text;
+  } cases[] = {
+      {123456789, 9, "123456789"},
+      {1234567890, 10, "1234567890"},
+      {1e9L, 9, "1E9"},
+      {100000000, 9, "100000000"},
+      {0.00012345L, 15, "0,00012345"},
+      {0.000012345L, 15, "1,2345E-5"},
+      {1e-300L, 15, "1E-300"},
+      {-2e4000L, 15, "-2E4000"},
+      {12.5L, 3, "12,5"},
+      {125, 3, "125"},
+      {1250, 3, "1,25E3"},
+      {0.001L, 4, "0,001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatReal(c.value, c.precision), c.text);
+  }
+}
+
+TEST(FormatReal, ExtremesOfTheExtendedRange) {
+  SeparatorGuard comma(U',');
+  const Extended largest = std::numeric_limits<Extended>::max();
+  const Extended smallest_normal = std::numeric_limits<Extended>::min();
+  // X is one too small here: N = 1189731495357231765 has nineteen digits, and dividing it by
+  // 10 ends on a tie that goes to the even ...176.
+  EXPECT_EQ(FormatReal(largest, 18), "1,18973149535723176E4932");
+  EXPECT_EQ(FormatReal(-largest, 15), "-1,18973149535723E4932");
+  EXPECT_EQ(FormatReal(smallest_normal, 18), "3,36210314311209351E-4932");
+  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::denorm_min(), 15), "0");
+  EXPECT_EQ(FormatReal(-std::nextafter(smallest_normal, Extended{0}), 15), "0");
+  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::infinity(), 15), "INF");
+  EXPECT_EQ(FormatReal(-std::numeric_limits<Extended>::infinity(), 15), "-INF");
+  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::quiet_NaN(), 15), "NAN");
+  EXPECT_EQ(FormatReal(-std::numeric_limits<Extended>::quiet_NaN(), 15), "NAN");
+}
+
+TEST(FormatReal, InvalidEncodingsDoNotCrash) {
+  // An unnormal (exponent set, integer bit clear) is refused by the FPU: written as NAN.
+  EXPECT_EQ(FormatReal(FromBits(0x4000000000000000ULL, 0x3FFF), 15), "NAN");
+  // A pseudo-infinity is no infinity for the FPU either.
+  EXPECT_EQ(FormatReal(FromBits(0, 0x7FFF), 15), "NAN");
+  // A pseudo-denormal has the value of the smallest-exponent normal with its significand.
+  SeparatorGuard comma(U',');
+  EXPECT_EQ(FormatReal(FromBits(0x8000000000000000ULL, 0), 15), "3,36210314311209E-4932");
+}
+
+TEST(FormatReal, WritesTheSeparatorInForce) {
+  SeparatorGuard momayyez(U'\u066B');
+  EXPECT_EQ(FormatReal(70.5L, 15), "70\u066B5");
+  EXPECT_EQ(FormatReal(1.5e-7L, 15), "1\u066B5E-7");
+  EXPECT_EQ(FormatReal(0.0025L, 15), "0\u066B0025");
+}
+
+TEST(FormatInteger, PlainDigits) {
+  EXPECT_EQ(FormatInteger(0), "0");
+  EXPECT_EQ(FormatInteger(250), "250");
+  EXPECT_EQ(FormatInteger(-250), "-250");
+  EXPECT_EQ(FormatInteger(std::numeric_limits<std::int64_t>::max()), "9223372036854775807");
+  EXPECT_EQ(FormatInteger(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
+// --- The decimal separator ------------------------------------------------------------------
+
+TEST(DecimalSeparator, ChangeFromCommaToPoint) {
+  SeparatorGuard comma(U',');
+  EXPECT_EQ(ParseReal("0,8"), 0.8L);
+  SetDecimalSeparator(U'.');
+  EXPECT_EQ(DecimalSeparator(), U'.');
+  // The program's own comma presets are no longer numbers; new texts use the point.
+  for (const char* preset : {"0,8", "00,00", "0,0", "0,00", "0,000"}) {
+    EXPECT_EQ(RealError(preset), RealMessage(preset)) << preset;
+  }
+  EXPECT_EQ(FormatReal(49.35L, 15), "49.35");
+  EXPECT_EQ(ParseReal("49.35"), 49.35L);
+}
+
+TEST(DecimalSeparator, CodePointsThatAreNoCharacterLeaveThePoint) {
+  SeparatorGuard comma(U',');
+  for (char32_t bad : {char32_t{0}, char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    SetDecimalSeparator(bad);
+    EXPECT_EQ(DecimalSeparator(), U'.');
+    EXPECT_EQ(FormatReal(1.5L, 15), "1.5");
+  }
+}
+
+// --- The examples in number_text.h ----------------------------------------------------------
+
+TEST(NumberTextContract, HeaderExamples) {
+  SeparatorGuard comma(U',');
+  EXPECT_EQ(ParseReal("70,5"), 70.5L);
+  EXPECT_EQ(ParseReal(" 12,5 "), 12.5L);
+  EXPECT_TRUE(ParseReal("-,") == 0 && std::signbit(ParseReal("-,")));
+  EXPECT_EQ(ParseReal("1E"), 1);
+  EXPECT_EQ(ParseReal("1e+3"), 1000);
+  EXPECT_EQ(RealError("70.5"), "'70.5' n'est pas une valeur en virgule flottante correcte");
+  EXPECT_EQ(RealError("1E5000"), RealMessage("1E5000"));
+  EXPECT_EQ(ParseInteger(" 250"), 250);
+  EXPECT_EQ(ParseInteger("$FFFFFFFF"), -1);
+  EXPECT_EQ(IntegerError("250 "), "'250 ' n'est pas une valeur entière correcte");
+  EXPECT_EQ(FormatReal(2.0L / 3, 15), "0,666666666666667");
+  EXPECT_EQ(FormatReal(1e15L, 15), "1E15");
+  EXPECT_EQ(FormatReal(2.0L / 30000, 15), "6,66666666666667E-5");
+  EXPECT_EQ(FormatReal(1234567890, 9), "1,23456789E9");
+  EXPECT_EQ(FormatInteger(-250), "-250");
+}
+
+}  // namespace
+}  // namespace sobrimex::testing
