@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -20,8 +21,8 @@ namespace sobrimex::artwork {
 namespace {
 
 // The colours the button drawings are made of (their SVG sources use exactly these).
-// Each rendered pixel is snapped to the nearest of them, so the edges stay crisp and no
-// pinkish fringe survives next to the transparent magenta.
+// Each rendered pixel is snapped to one of them (SnapToPalette), so the edges stay crisp
+// and no pinkish fringe survives next to the transparent magenta.
 constexpr QRgb kMagenta = qRgb(255, 0, 255);
 constexpr std::array<QRgb, 4> kButtonPalette = {kMagenta, qRgb(255, 255, 255), qRgb(64, 64, 64),
                                                 qRgb(192, 192, 192)};
@@ -41,23 +42,29 @@ void EnsureResources() {
   (void)done;
 }
 
-// Renders one SVG resource stretched over an image of the given size, on a ground
+// Renders an SVG picture stretched over an image of the given size, on a ground
 // (transparent when ground is 0).
-QImage Render(const QString& resource, QSize size, QRgb ground) {
-  EnsureResources();
+QImage RenderWith(QSvgRenderer& renderer, QSize size, QRgb ground) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(ground);
-  QSvgRenderer renderer(resource);
-  if (!renderer.isValid()) {
-    // A broken resource is a build fault; an empty picture keeps the windows usable.
-    qWarning("sobrimex: picture %s cannot be read", qPrintable(resource));
-    return image;
-  }
+  if (!renderer.isValid()) return image;
   renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
   QPainter painter(&image);
   renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
   painter.end();
   return image;
+}
+
+std::unique_ptr<QSvgRenderer> Load(const QString& resource) {
+  EnsureResources();
+  auto renderer = std::make_unique<QSvgRenderer>(resource);
+  // A broken resource is a build fault; an empty picture keeps the windows usable.
+  if (!renderer->isValid()) qWarning("sobrimex: picture %s cannot be read", qPrintable(resource));
+  return renderer;
+}
+
+QImage Render(const QString& resource, QSize size, QRgb ground) {
+  return RenderWith(*Load(resource), size, ground);
 }
 
 // An edge pixel is a blend of the two colours that meet there. Nearest-colour snapping
@@ -126,9 +133,13 @@ QImage MakeAboutPicture() {
 }
 
 // The icon engine renders the program icon at the size the window system asks for,
-// only when it asks, and keeps each rendering.
+// only when it asks, and keeps each rendering. The sizes it offers are those a window
+// icon is shown at; the desktop entry uses the SVG file itself.
 class ProgramIconEngine final : public QIconEngine {
  public:
+  ProgramIconEngine() = default;
+  ProgramIconEngine(const ProgramIconEngine& other) : QIconEngine(other), pixmaps_(other.pixmaps_) {}
+
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
   }
@@ -138,7 +149,8 @@ class ProgramIconEngine final : public QIconEngine {
     const int side = std::max(1, std::min(size.width(), size.height()));
     auto found = pixmaps_.find(std::make_pair(side, mode));
     if (found != pixmaps_.end()) return found->second;
-    QImage image = Render(QStringLiteral(":/sobrimex/sobrimex.svg"), QSize(side, side), 0);
+    if (!source_) source_ = Load(QStringLiteral(":/sobrimex/sobrimex.svg"));
+    QImage image = RenderWith(*source_, QSize(side, side), 0);
     if (mode == QIcon::Disabled) {
       // Greyed out, keeping the shape's alpha.
       image = image.convertToFormat(QImage::Format_ARGB32);
@@ -157,7 +169,7 @@ class ProgramIconEngine final : public QIconEngine {
 
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (int side : {16, kIconDesignSize, 48, 64, 128, 256}) sizes.append(QSize(side, side));
+    for (int side : {16, kIconDesignSize, 48, 64}) sizes.append(QSize(side, side));
     return sizes;
   }
 
@@ -170,6 +182,7 @@ class ProgramIconEngine final : public QIconEngine {
   QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
 
  private:
+  std::unique_ptr<QSvgRenderer> source_;
   std::map<std::pair<int, QIcon::Mode>, QPixmap> pixmaps_;
 };
 
@@ -231,6 +244,8 @@ QPixmap Illustration(QSize size) {
   auto found = cache.illustrations.find(key);
   if (found != cache.illustrations.end()) return found->second;
   QPixmap result = QPixmap::fromImage(Render(QStringLiteral(":/sobrimex/illustration.svg"), size, 0));
+  // The window asks for one size; a few more (another screen scale) are kept, not more.
+  if (cache.illustrations.size() >= 4) cache.illustrations.clear();
   cache.illustrations.emplace(key, result);
   return result;
 }
