@@ -15,9 +15,9 @@
 #include <QPalette>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextLayout>
-#include <QTextLine>
-#include <QTextOption>
+#include <QStringList>
+#include <QStringView>
+#include <QTextBoundaryFinder>
 #include <stdexcept>
 #include <string_view>
 
@@ -221,19 +221,6 @@ QFont FontOf(Face face) {
   return font;
 }
 
-Qt::Alignment AlignmentOf(Align align) {
-  switch (align) {
-    case Align::Right:
-      return Qt::AlignRight;
-    case Align::Centre:
-      return Qt::AlignHCenter;
-    case Align::Left:
-    case Align::None:
-      break;
-  }
-  return Qt::AlignLeft;
-}
-
 QColor TextColour(const Item& item) {
   // The title is fixed black; the other labels take the window-text colour.
   if (item.face == Face::Title || QCoreApplication::instance() == nullptr ||
@@ -277,45 +264,102 @@ void DrawPicture(QPainter& painter, const Item& item, const DeviceScale& scale) 
   painter.restore();
 }
 
+// The grapheme boundaries of a text, so that a cut never splits a character.
+QList<qsizetype> CharacterBoundaries(const QString& text) {
+  QList<qsizetype> boundaries;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) boundaries.append(at);
+  return boundaries;
+}
+
+// The next line of a paragraph no wider than `width`, as the label breaks it: after the
+// last whole word that fits, or, when the first word alone is too wide, after the last
+// character that fits (at least one). `rest` becomes what follows the line, the blanks
+// of the break dropped.
+QString NextLine(QStringView paragraph, double width, const QFontMetricsF& metrics, QStringView& rest) {
+  if (metrics.horizontalAdvance(paragraph.toString()) <= width) {
+    rest = QStringView();
+    return paragraph.toString();
+  }
+  // The longest run of whole words that fits. Widths grow with the prefix, so the search
+  // stops at the first word end that no longer fits.
+  qsizetype bestEnd = -1;
+  for (qsizetype i = 1; i < paragraph.size(); ++i) {
+    if (paragraph[i] != u' ' || paragraph[i - 1] == u' ') continue;
+    if (metrics.horizontalAdvance(paragraph.left(i).toString()) > width) break;
+    bestEnd = i;
+  }
+  qsizetype next = bestEnd;
+  if (bestEnd < 0) {
+    // One word wider than the box: cut it between characters.
+    const QString text = paragraph.toString();
+    const QList<qsizetype> boundaries = CharacterBoundaries(text);
+    qsizetype low = 0;  // index into boundaries of the longest prefix known to fit, or -1
+    qsizetype high = boundaries.size() - 1;
+    if (metrics.horizontalAdvance(text.left(boundaries.front())) > width) {
+      low = 0;  // not even one character fits: it is printed all the same
+    } else {
+      while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(boundaries[mid])) <= width)
+          low = mid;
+        else
+          high = mid - 1;
+      }
+    }
+    bestEnd = boundaries[low];
+    next = bestEnd;
+  }
+  while (next < paragraph.size() && paragraph[next] == u' ') ++next;
+  rest = paragraph.mid(next);
+  return paragraph.left(bestEnd).toString();
+}
+
 // A label: white box, text from its top edge, word-wrapped to the box width; only the
-// lines that lie wholly within the box's height are printed.
+// lines that lie wholly within the box's height are printed. The first line always
+// prints: every box is made for one line of its font, and a stand-in font with a taller
+// line (the heading's) must not leave the box blank.
 void DrawLabel(QPainter& painter, const Item& item, const QString& text, const DeviceScale& scale) {
   const QFont font = FontOf(item.face);
+  const QFontMetricsF metrics(font, painter.device());
   QRectF box = scale.Box(item);
-
-  QTextLayout layout(text, font, painter.device());
-  QTextOption option(AlignmentOf(item.align));
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-
   if (item.face == Face::Title) {
     // The title sizes its box to its text, centred on the middle of its laid-out box.
-    option.setWrapMode(QTextOption::NoWrap);
-    const QFontMetricsF metrics(font, painter.device());
     const double width = metrics.horizontalAdvance(text);
-    const double height = metrics.height();
-    box = QRectF(box.center().x() - width / 2.0, box.top(), width, height);
+    box = QRectF(box.center().x() - width / 2.0, box.top(), width, metrics.height());
   }
-  layout.setTextOption(option);
-
-  QList<QTextLine> lines;
-  layout.beginLayout();
-  double y = 0.0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(box.width());
-    line.setPosition(QPointF(0.0, y));
-    y += line.height();
-    lines.append(line);
-  }
-  layout.endLayout();
 
   painter.fillRect(box, Qt::white);
   painter.save();
+  painter.setFont(font);
   painter.setPen(TextColour(item));
   // A small allowance for the rounding of the device's dots.
   const double allowance = scale.dpiY / kGridDpi * 0.01;
-  for (const QTextLine& line : lines) {
-    if (line.y() + line.height() > box.height() + allowance) break;
-    line.draw(&painter, box.topLeft());
+  const double lineHeight = metrics.height();
+  double top = 0.0;
+  bool first = true;
+  QString flat = text;
+  flat.remove(u'\r');
+  const QStringList paragraphs = flat.split(u'\n');
+  for (const QString& paragraph : paragraphs) {
+    QStringView rest(paragraph);
+    do {
+      if (!first && top + lineHeight > box.height() + allowance) {
+        painter.restore();
+        return;
+      }
+      const QString line = item.face == Face::Title ? rest.toString() : NextLine(rest, box.width(), metrics, rest);
+      if (item.face == Face::Title) rest = QStringView();
+      const double lineWidth = metrics.horizontalAdvance(line);
+      double x = box.left();
+      if (item.align == Align::Right)
+        x = box.right() - lineWidth;
+      else if (item.align == Align::Centre)
+        x = box.center().x() - lineWidth / 2.0;
+      painter.drawText(QPointF(x, box.top() + top + metrics.ascent()), line);
+      top += lineHeight;
+      first = false;
+    } while (!rest.isEmpty());
   }
   painter.restore();
 }

@@ -50,7 +50,10 @@ else
 fi
 
 # The PDF queue, default for every user of the server (lpoptions -d would be per user).
-lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o TitlePref=1
+# The PostScript step before cups-pdf goes through pdftocairo: the default renderer turns
+# the fonts into Type 3 glyphs and the texts of the sheet could no longer be read back.
+lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o TitlePref=1 \
+  -o pdftops-renderer-default=pdftocairo
 lpadmin -d PDF
 cupsenable PDF >/dev/null 2>&1 || true
 cupsaccept PDF >/dev/null 2>&1 || true

@@ -1,0 +1,117 @@
+// The Print command on a print server whose state the test sets: run by
+// with-private-cupsd.sh, which starts a cupsd of its own with one queue and no default
+// destination (CUPS_SERVER, PRIVATE_CUPS_QUEUE). Errors travel the way a click's do:
+// the command runs from the event loop and the application's error report shows them.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPrinterInfo>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+#include "record_sheet/impression.h"
+#include "sheet_test_support.h"
+#include "shell/error_report.h"
+#include "shell/fonts.h"
+#include "shell/regional.h"
+
+using sobrimex::Answer;
+
+namespace {
+
+QString Queue() { return qEnvironmentVariable("PRIVATE_CUPS_QUEUE"); }
+
+const std::vector<QString> kRecord = {
+    QStringLiteral("ROUSSEAU"), QStringLiteral("Léa"),  QStringLiteral("02/02/2000"), QStringLiteral("20/12/2026"),
+    QStringLiteral("Féminin"),  QStringLiteral("55"),   QStringLiteral("Bière"),      QStringLiteral("5"),
+    QStringLiteral("500"),      QStringLiteral("20"),   QStringLiteral("160"),        QStringLiteral("140"),
+    QStringLiteral("0,606060606060606")};
+
+// Runs the Print command as a click does: from the event loop, through the application
+// object, which shows any error that leaves it.
+void ClickPrint(TQuickReportImage& sheet) {
+  QMetaObject::invokeMethod(
+      qApp, [&sheet] { RunPrintCommand(sheet, [](int order) { return kRecord.at(static_cast<std::size_t>(order - 1)); }); },
+      Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+}
+
+bool Admin(const QString& tool, const QStringList& arguments) {
+  return sheet_test::RunTool(sheet_test::AdminTool(tool), QStringList{QStringLiteral("-h"), sheet_test::PrintServer()} + arguments)
+      .has_value();
+}
+
+class PrivateServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sobrimex::SetQuestionResponder([](const QString&) { return Answer::Yes; });
+    sobrimex::SetErrorReportObserver([this](const QString& text) {
+      reports_ << text;
+      return true;
+    });
+  }
+  void TearDown() override {
+    sobrimex::SetQuestionResponder(nullptr);
+    sobrimex::SetErrorReportObserver(nullptr);
+  }
+  QStringList reports_;
+};
+
+TEST_F(PrivateServer, QueueWithoutDefaultGivesTheErrorReportAndKeepsTheCopiedTexts) {
+  ASSERT_FALSE(QPrinterInfo::availablePrinters().isEmpty());
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the private server must have no default queue";
+  TQuickReportImage sheet;
+  ClickPrint(sheet);
+  EXPECT_EQ(reports_, QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
+  for (int order = 1; order <= 13; ++order)
+    EXPECT_EQ(sheet.Value(order), kRecord[static_cast<std::size_t>(order - 1)]) << order;
+  EXPECT_FALSE(sheet.IsPrinting()) << "the run ended with the error";
+  const auto jobs = sheet_test::Jobs(Queue(), QStringLiteral("all"));
+  ASSERT_TRUE(jobs.has_value());
+  EXPECT_TRUE(jobs->empty());
+
+  // The program goes on: the next command is asked and runs again.
+  reports_.clear();
+  ClickPrint(sheet);
+  EXPECT_EQ(reports_.size(), 1);
+}
+
+TEST_F(PrivateServer, DefaultQueueThatRefusesJobsIsReportedNotSilentlyLost) {
+  // A second queue, the default, not accepting jobs; removed at the end, which leaves the
+  // server without a default again.
+  const QString refusing = QStringLiteral("Refus");
+  ASSERT_TRUE(Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), refusing, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
+                                                QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")}));
+  struct Remove {
+    QString queue;
+    ~Remove() { Admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
+  } remove{refusing};
+  ASSERT_TRUE(Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), refusing}));
+  ASSERT_TRUE(Admin(QStringLiteral("cupsreject"), {refusing}));
+  ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), refusing);
+
+  TQuickReportImage sheet;
+  ClickPrint(sheet);
+  ASSERT_EQ(reports_.size(), 1);
+  EXPECT_TRUE(reports_.front().startsWith(QStringLiteral("L'imprimante « Refus » a refusé la fiche")))
+      << reports_.front().toStdString();
+  EXPECT_EQ(sheet.Value(1), kRecord[0]);
+  EXPECT_FALSE(sheet.IsPrinting());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (Queue().isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty()) {
+    std::fprintf(stderr, "SKIPPED: run through tests/record_sheet/with-private-cupsd.sh, which starts the server\n");
+    return 77;
+  }
+  sobrimex::TApplication app(argc, argv);
+  sobrimex::InstallFontSubstitutes();
+  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  return RUN_ALL_TESTS();
+}
