@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <utility>
 
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
@@ -159,6 +160,12 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
                      Qt::AlignLeft | Qt::AlignTop);
   Label1->move(74, 204);
   Label1->adjustSize();
+
+  const std::pair<QObject*, const char*> names[] = {
+      {Label6, "Label6"},   {Label5, "Label5"},   {Label2, "Label2"},           {Image2, "Image2"},
+      {TextFader1, "TextFader1"}, {Label3D4, "Label3D4"}, {Image1, "Image1"}, {Label4, "Label4"},
+      {AsUrlLabel3, "AsUrlLabel3"}, {AsUrlLabel2, "AsUrlLabel2"}, {Label1, "Label1"}};
+  for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
 
   // The qualification line cycles from start-up, shown or not.
   TextFader1->SetActive(true);

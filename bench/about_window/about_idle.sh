@@ -1,0 +1,110 @@
+#!/bin/bash
+# CPU time the real program uses while it sits idle, first with the About window hidden
+# (its qualification line still cycling), then with the About window on show.
+#
+#   bench/about_window/about_idle.sh [path/to/sobrimex]     (default: build/shell/sobrimex)
+#   SECONDS_PER_PHASE=60 (default) sets the length of each measurement.
+#
+# Runs itself under Xvfb (1280x1024x24) when no display is given. Figures are
+# utime+stime from /proc/<pid>/stat (clock ticks), and the threads' scheduler run time
+# from /proc/<pid>/task/*/schedstat (nanoseconds) for a finer reading.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+program=${1:-$root/build/shell/sobrimex}
+program=$(readlink -f "$program")
+phase=${SECONDS_PER_PHASE:-60}
+
+if [[ ! -x $program ]]; then
+  echo "no program at $program (build the sobrimex target first)" >&2
+  exit 2
+fi
+
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program"
+fi
+
+tick=$(getconf CLK_TCK)
+
+cpu_ticks() {  # utime + stime of the whole process, in clock ticks
+  local stat
+  stat=$(<"/proc/$1/stat")
+  stat=${stat##*) }          # the fields after the command name
+  read -r -a f <<<"$stat"    # f[0] is field 3 (state); utime is field 14, stime 15
+  echo $((f[11] + f[12]))
+}
+
+run_ns() {  # on-CPU time of all the process's threads, in nanoseconds
+  local total=0 t first
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r first _ <"$t" || continue
+    total=$((total + first))
+  done
+  echo "$total"
+}
+
+# Visible windows of the program of exactly this size.
+window_of_size() {
+  local pid=$1 size=$2 w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    if xwininfo -id "$w" | grep -q "geometry ${size}+"; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+wait_for_window() {
+  local pid=$1 size=$2 i
+  for i in $(seq 1 200); do
+    if window_of_size "$pid" "$size"; then return 0; fi
+    sleep 0.1
+  done
+  echo "no ${size} window appeared" >&2
+  return 1
+}
+
+measure() {  # prints "<ticks> <ns>" used over $phase seconds
+  local pid=$1 t0 n0 t1 n1
+  t0=$(cpu_ticks "$pid"); n0=$(run_ns "$pid")
+  sleep "$phase"
+  t1=$(cpu_ticks "$pid"); n1=$(run_ns "$pid")
+  echo "$((t1 - t0)) $((n1 - n0))"
+}
+
+report() {  # label ticks ns
+  awk -v label="$1" -v ticks="$2" -v ns="$3" -v hz="$tick" -v secs="$phase" 'BEGIN {
+    cpu = ticks / hz
+    printf "%-26s utime+stime %6.2f s = %6.3f %% of one core | run time %8.4f s = %6.3f %%\n",
+           label, cpu, 100 * cpu / secs, ns / 1e9, 100 * ns / 1e9 / secs
+  }'
+}
+
+log=$(mktemp)
+"$program" >"$log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
+
+record=$(wait_for_window "$pid" 792x566)
+sleep 5  # start-up done, first estimate shown
+
+read -r hidden_ticks hidden_ns < <(measure "$pid")
+report "About window hidden" "$hidden_ticks" "$hidden_ns"
+
+# The "A propos" picture of the record window.
+xdotool mousemove --window "$record" $((716 + 24)) $((160 + 12)) click 1
+about=$(wait_for_window "$pid" 401x236)
+sleep 2
+
+read -r shown_ticks shown_ns < <(measure "$pid")
+report "About window shown" "$shown_ticks" "$shown_ns"
+
+# A right-click closes the About window; the record window is left alone and the
+# program is ended by its process id.
+xdotool mousemove --window "$about" 5 230 click 3
+sleep 0.5
+if window_of_size "$pid" 401x236 >/dev/null; then
+  echo "the About window did not close on a right-click" >&2
+fi
