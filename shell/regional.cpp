@@ -42,6 +42,10 @@ void ReadRegionalSettings(const QLocale& locale) {
   s.thousandsSeparator = locale.groupSeparator();
   s.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
   s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+  // The date fields hold digits only: a locale whose short format spells the month or the
+  // day out (the C locale's "d MMM yyyy") gets the numeric day/month/year form instead.
+  if (s.shortDateFormat.contains(QLatin1String("MMM")) || s.shortDateFormat.contains(QLatin1String("ddd")))
+    s.shortDateFormat = QStringLiteral("dd/MM/yyyy");
   s.dateSeparator = DateSeparatorOf(s.shortDateFormat);
   Current() = s;
 

@@ -174,6 +174,10 @@ class ShellTest : public QObject {
     QCOMPARE(sobrimex::DecimalSeparator(), U'.');
     sobrimex::ReadRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('.'));
+    // No regional settings at all: the date fields still get a numeric date.
+    sobrimex::ReadRegionalSettings(QLocale::c());
+    QCOMPARE(sobrimex::Regional().shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('/'));
   }
 
   void gradientBands() {
