@@ -3,6 +3,7 @@
 // the beep, the error report, the edit menu and the drag, and a small window that makes
 // focus moves between two fields real.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -143,6 +144,27 @@ class DragCapture {
   QList<QWidget*> fields;
 };
 
+// A window that counts the right-clicks reaching it: in the record window those open its
+// context menu (the Quit question).
+class MenuWindow : public QWidget {
+ public:
+  int windowMenus = 0;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    ++windowMenus;
+    event->accept();
+  }
+};
+
+// A right-click as the platform delivers it: the press, then the context-menu request.
+inline void RightClick(QWidget* widget, QPoint at = QPoint(5, 5)) {
+  QTest::mousePress(widget, Qt::RightButton, {}, at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+}
+
 // A window holding the field under test and a plain line edit to move the focus to.
 // Focus moves count only between controls of an active window.
 template <typename Field>
@@ -173,7 +195,7 @@ class FieldWindow {
   // Moves the focus on to the other control, as a Tab press does.
   void TabOut() { QTest::keyClick(field, Qt::Key_Tab); }
 
-  QWidget window;
+  MenuWindow window;
   Field* field = nullptr;
   QLineEdit* other = nullptr;
   bool activated = false;
