@@ -274,6 +274,16 @@ class RecordFormTest : public QObject {
     for (int x : {0, 5, 791}) QCOMPARE(shot.pixelColor(x, row), colour);
   }
 
+  // Beside the panel only the first 31 pixels of the level field show: the leading
+  // characters of the long text, as a short text with the same start shows them.
+  void longLevelShowsItsLeadingCharacters() {
+    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,101317122593718"));
+    const QImage estimated = form->FlatEdit3->grab().toImage().copy(0, 0, 31, 19);
+    form->FlatEdit3->SetText(QStringLiteral("0,10131"));
+    const QImage leading = form->FlatEdit3->grab().toImage().copy(0, 0, 31, 19);
+    QCOMPARE(estimated, leading);
+  }
+
   void newWritesItsTextsAndMovesTheFocus_data() {
     QTest::addColumn<QString>("focusBefore");
     QTest::addColumn<bool>("typeFirst");
