@@ -60,7 +60,12 @@ inline void Press(QWidget* widget, const QString& keys) {
       case 0x03: QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier); break;
       case 0x16: QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier); break;
       case 0x18: QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier); break;
-      default: QTest::keyClicks(widget, QString(c)); break;
+      default:
+        if (c.unicode() < 0x80)
+          QTest::keyClicks(widget, QString(c));
+        else  // beyond ASCII the key code is no matter, the text is what is typed
+          QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        break;
     }
   }
 }

@@ -1,0 +1,251 @@
+// What every flat field shares: the frame and field colours, the heights, Tab and click
+// entry, capitals, the read-only display fields with their drag, and where a right-click
+// goes.
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "field_test_support.h"
+#include "record_window/flat_combo_box.h"
+#include "record_window/flat_edit.h"
+#include "record_window/flat_mask_edit.h"
+#include "record_window/flat_spin_edit.h"
+
+using fieldtest::FieldWindow;
+
+namespace {
+const QColor kBorder(160, 150, 131);
+const QColor kResultYellow(255, 255, 128);  // 8454143
+const QColor kScratchFocused(255, 255, 183);  // 12058623
+
+enum class Kind { Text, Date, Decimal, Whole, List };
+
+QWidget* MakeField(Kind kind) {
+  switch (kind) {
+    case Kind::Text: return new TFlatEdit;
+    case Kind::Date: return new TFlatMaskEdit;
+    case Kind::Decimal: return new TFlatSpinEditFloat;
+    case Kind::Whole: return new TFlatSpinEditInteger;
+    case Kind::List: {
+      auto* list = new TFlatComboBox;
+      list->SetItems({"Masculin", "Féminin"});
+      list->SetItemIndex(0);
+      return list;
+    }
+  }
+  return nullptr;
+}
+
+TFlatLook* Look(QWidget* field) {
+  if (auto* edit = dynamic_cast<TFlatLineEdit*>(field)) return edit;
+  return dynamic_cast<TFlatComboBox*>(field);
+}
+
+using AnyWindow = FieldWindow<QWidget>;
+
+// The result fields and the density: read-only, drag on a left press.
+std::unique_ptr<FieldWindow<TFlatEdit>> MakeResultField() {
+  auto w = std::make_unique<FieldWindow<TFlatEdit>>();
+  w->field->SetReadOnly(true);
+  w->field->SetDragMode(dmAutomatic);
+  w->field->SetColorFlat(kResultYellow);
+  w->field->SetColorFocused(kResultYellow);
+  w->field->SetText("197,24");
+  return w;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class FlatEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { fieldtest::UseRunRegion(); }
+
+  void frameAndFieldColours_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("height");
+    QTest::newRow("text") << Kind::Text << 19;
+    QTest::newRow("date") << Kind::Date << 19;
+    QTest::newRow("decimal spin") << Kind::Decimal << 20;
+    QTest::newRow("whole spin") << Kind::Whole << 20;
+    QTest::newRow("list") << Kind::List << 19;
+  }
+  void frameAndFieldColours() {
+    QFETCH(Kind, kind);
+    QFETCH(int, height);
+    AnyWindow w(MakeField(kind));
+    QVERIFY(w.activated);
+    QCOMPARE(w.field->sizeHint().height(), height);
+    QCOMPARE(Look(w.field)->ColorBorder(), kBorder);
+    QCOMPARE(Look(w.field)->ColorFocused(), QColor(Qt::white));
+    Look(w.field)->SetColorFlat(kResultYellow);
+    Look(w.field)->SetColorFocused(kScratchFocused);
+    w.field->setFixedSize(105, height);
+    const auto checkFrame = [&](const QColor& fieldColour) {
+      const QImage shot = w.field->grab().toImage();
+      for (const QPoint& outer : {QPoint(0, 0), QPoint(104, 0), QPoint(0, height - 1), QPoint(50, height - 1)})
+        QCOMPARE(shot.pixelColor(outer), kBorder);
+      for (const QPoint& band : {QPoint(1, 1), QPoint(2, 2), QPoint(1, height / 2), QPoint(2, height - 3),
+                                 QPoint(40, 1), QPoint(40, height - 2)})
+        QCOMPARE(shot.pixelColor(band), fieldColour);
+    };
+    checkFrame(kResultYellow);
+    w.field->setFocus(Qt::TabFocusReason);
+    checkFrame(kScratchFocused);
+    w.other->setFocus(Qt::TabFocusReason);
+    checkFrame(kResultYellow);
+  }
+
+  void tabSelectsAllAndAClickPlacesTheCaret() {
+    FieldWindow<TFlatEdit> w;
+    QVERIFY(w.activated);
+    w.field->SetText("DUPONT");
+    w.TabIn();
+    QVERIFY(w.field->hasFocus());
+    QCOMPARE(w.field->selectedText(), "DUPONT");
+    w.other->setFocus();
+    QTest::mouseClick(w.field, Qt::LeftButton, {}, QPoint(6, 9));
+    QVERIFY(w.field->hasFocus());
+    QVERIFY(!w.field->hasSelectedText());
+    QCOMPARE(w.field->cursorPosition(), 0);
+    QTest::mouseClick(w.field, Qt::LeftButton, {}, QPoint(100, 9));
+    QCOMPARE(w.field->cursorPosition(), 6);
+  }
+
+  void capitals() {
+    FieldWindow<TFlatEdit> w;
+    w.field->SetUpperCase(true);
+    w.field->SetText("Dupont");
+    QCOMPARE(w.field->Text(), "Dupont");
+    w.field->setFocus();
+    w.field->end(false);
+    fieldtest::Press(w.field, "-martin é1");
+    QCOMPARE(w.field->Text(), "Dupont-MARTIN É1");
+    w.field->selectAll();
+    QTest::keyClick(w.field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "Dupont-MARTIN É1");
+    // Without the setting letters stay as typed.
+    FieldWindow<TFlatEdit> plain;
+    plain.field->setFocus();
+    QTest::keyClicks(plain.field, "Jean");
+    QCOMPARE(plain.field->Text(), "Jean");
+  }
+
+  void displayFieldLeftPressStartsADragOnly() {
+    fieldtest::DragCapture drags;
+    auto w = MakeResultField();
+    QVERIFY(w->activated);
+    QCOMPARE(w->field->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(w->field, Qt::LeftButton, {}, QPoint(20, 9));
+    QCOMPARE(drags.fields, QList<QWidget*>{w->field});
+    QVERIFY(w->other->hasFocus());
+    QVERIFY(!w->field->hasFocus());
+    QTest::mouseDClick(w->field, Qt::LeftButton, {}, QPoint(20, 9));
+    QVERIFY(!w->field->hasFocus());
+    QVERIFY(!w->field->hasSelectedText());
+  }
+
+  void displayFieldTakesTabAndCopiesButDoesNotChange() {
+    fieldtest::BeepCounter beep;
+    auto w = MakeResultField();
+    QVERIFY(w->activated);
+    w->TabIn();
+    QVERIFY(w->field->hasFocus());
+    QCOMPARE(w->field->selectedText(), "197,24");
+    QTest::keyClick(w->field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "197,24");
+    QGuiApplication::clipboard()->setText("1");
+    QTest::keyClicks(w->field, "9");
+    QTest::keyClick(w->field, Qt::Key_Backspace);
+    QTest::keyClick(w->field, Qt::Key_Delete);
+    QTest::keyClick(w->field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(w->field->Text(), "197,24");
+    // The program still writes it.
+    w->field->SetText("0,00");
+    QCOMPARE(w->field->Text(), "0,00");
+  }
+
+  void displayFieldRightClickFocusesAndOpensACopyMenu() {
+    fieldtest::MenuCapture menus;
+    auto w = MakeResultField();
+    QVERIFY(w->activated);
+    fieldtest::RightClick(w->field, QPoint(20, 9));
+    QVERIFY(w->field->hasFocus());
+    QCOMPARE(w->window.windowMenus, 0);
+    QCOMPARE(menus.fields, QList<QWidget*>{w->field});
+    QVERIFY(menus.entries.front().contains("Copy"));
+    QVERIFY(!menus.enabled.front().contains("Paste"));
+    QVERIFY(!menus.enabled.front().contains("Cut"));
+  }
+
+  // A right-click in a text, spin or date field is the field's; on anything else it goes
+  // on to the window.
+  void rightClickRouting_data() {
+    QTest::addColumn<int>("target");  // 0 text, 1 date, 2 spin, 3 spin button, 4 list, 5 caption, 6 background
+    QTest::addColumn<bool>("fieldMenu");
+    QTest::newRow("text field") << 0 << true;
+    QTest::newRow("date field") << 1 << true;
+    QTest::newRow("spin field") << 2 << true;
+    QTest::newRow("spin button") << 3 << true;
+    QTest::newRow("list") << 4 << false;
+    QTest::newRow("caption") << 5 << false;
+    QTest::newRow("background") << 6 << false;
+  }
+  void rightClickRouting() {
+    QFETCH(int, target);
+    QFETCH(bool, fieldMenu);
+    fieldtest::MenuCapture menus;
+    fieldtest::MenuWindow window;
+    window.setFont(fieldtest::WindowFont());
+    window.resize(400, 200);
+    auto* text = new TFlatEdit(&window);
+    auto* date = new TFlatMaskEdit(&window);
+    auto* spin = new TFlatSpinEditFloat(&window);
+    auto* list = new TFlatComboBox(&window);
+    auto* caption = new QLabel("Nom", &window);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    list->SetItems({"Masculin", "Féminin"});
+    QWidget* const fields[] = {text, date, spin, list, caption};
+    for (int i = 0; i < 5; ++i) fields[i]->setGeometry(10, 10 + 24 * i, 105, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* clicked = target == 0   ? static_cast<QWidget*>(text)
+                       : target == 1 ? date
+                       : target == 2 ? spin
+                       : target == 3 ? spin->UpButton()
+                       : target == 4 ? list
+                       : target == 5 ? static_cast<QWidget*>(caption)
+                                     : &window;
+    const QPoint at = target == 3 ? QPoint(5, 5) : target == 6 ? QPoint(300, 150) : QPoint(20, 9);
+    fieldtest::RightClick(clicked, at);
+    if (fieldMenu) {
+      QCOMPARE(window.windowMenus, 0);
+      QCOMPARE(menus.fields.size(), 1);
+      QWidget* owner = target == 3 ? spin : clicked;
+      QCOMPARE(menus.fields.front(), owner);
+      QVERIFY(owner->hasFocus());
+    } else {
+      QCOMPARE(window.windowMenus, 1);
+      QVERIFY(menus.fields.isEmpty());
+    }
+  }
+
+  void menuIsShownWithoutObserver() {
+    FieldWindow<TFlatEdit> w;
+    QVERIFY(w.activated);
+    fieldtest::RightClick(w.field);
+    QMenu* shown = nullptr;
+    QTRY_VERIFY((shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    shown->close();
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+};
+
+QTEST_MAIN(FlatEditTest)
+#include "flat_edit_test.moc"
