@@ -221,7 +221,27 @@ def to_bits(v):
 
 def random_extended(rng):
     kind = rng.random()
-    if kind < 0.1:
+    if kind < 0.15:
+        # Ties and near-ties of the decimal rounding: a short decimal ending in 5, or
+        # exactly on a power of ten or two, then nudged by a few units in the last place.
+        k = rng.randrange(1, 20)
+        digits = rng.randrange(10 ** (k - 1), 10 ** k)
+        if rng.random() < 0.6:
+            digits = digits * 10 + 5
+        elif rng.random() < 0.5:
+            digits = 10 ** k
+        q = Fraction(digits) * Fraction(10) ** rng.randrange(-4950, 4900)
+        if rng.random() < 0.3:
+            q = Fraction(2) ** rng.randrange(-16382, 16383)
+        v = ext(q)
+        if isinstance(v, float) or v == 0:
+            return 1 << 63, 16383
+        sig, se = to_bits(v)
+        sig += rng.choice([0, 0, 0, 1, -1, 2, -2])
+        if sig >= 1 << 64 or sig < 1 << 63 and (se & 0x7FFF) != 0:
+            sig = 1 << 63
+        return sig, se | (0x8000 if rng.random() < 0.3 else 0)
+    if kind < 0.2:
         be = 0  # subnormal
         sig = rng.getrandbits(63)
     elif kind < 0.4:

@@ -1,0 +1,118 @@
+// The number text conversions against the C library's own on the same inputs, and one whole
+// estimate run. strtold and snprintf read and write the point, so the point is in force here.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "estimate/estimate.h"
+#include "estimate/number_text.h"
+
+namespace {
+
+using sobrimex::Extended;
+
+// Texts of the kind the record window holds: typed inputs and written results.
+const std::vector<std::string>& Texts() {
+  static const std::vector<std::string> texts = {
+      "70.5",          "2.5",        "250",         "49.35",     "0.101317122593718",
+      "12.5",          "87.5",       "56",          "0.223214285714286", "1142.85714285714",
+      "2.85714285714286E-5", "0.000666666666666667", "42949672.94", "300647710.58",
+      "870307.455724417", "7E15",    "-0.118203309692671", "25.344", "177.408", "0.8",
+  };
+  return texts;
+}
+
+// Values of the kind the estimate writes: quotients and products of field values.
+const std::vector<Extended>& Values() {
+  static const std::vector<Extended> values = [] {
+    std::vector<Extended> v;
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> weight(30, 150), strength(0.5, 60), volume(10, 1000);
+    for (int i = 0; i < 64; ++i) {
+      const Extended alcohol = static_cast<Extended>(volume(random)) * strength(random) * 8 / 1000;
+      const Extended distribution = static_cast<Extended>(weight(random)) * 7 / 10;
+      v.push_back(alcohol);
+      v.push_back(alcohol / distribution);
+      v.push_back(alcohol * 7);
+      v.push_back(distribution);
+    }
+    return v;
+  }();
+  return values;
+}
+
+void BM_ParseReal(benchmark::State& state) {
+  sobrimex::SetDecimalSeparator(U'.');
+  const auto& texts = Texts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sobrimex::ParseReal(texts[i]));
+    if (++i == texts.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ParseReal);
+
+void BM_strtold(benchmark::State& state) {
+  const auto& texts = Texts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::strtold(texts[i].c_str(), nullptr));
+    if (++i == texts.size()) i = 0;
+  }
+}
+BENCHMARK(BM_strtold);
+
+void BM_FormatReal15(benchmark::State& state) {
+  sobrimex::SetDecimalSeparator(U'.');
+  const auto& values = Values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sobrimex::FormatReal(values[i], 15));
+    if (++i == values.size()) i = 0;
+  }
+}
+BENCHMARK(BM_FormatReal15);
+
+// snprintf into a buffer, then the same std::string FormatReal returns.
+void BM_snprintf15(benchmark::State& state) {
+  const auto& values = Values();
+  std::size_t i = 0;
+  char buffer[64];
+  for (auto _ : state) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", values[i]);
+    benchmark::DoNotOptimize(std::string(buffer, static_cast<std::size_t>(length)));
+    if (++i == values.size()) i = 0;
+  }
+}
+BENCHMARK(BM_snprintf15);
+
+class Fields : public sobrimex::EstimateFields {
+ public:
+  std::string Text(sobrimex::EstimateField field) override { return texts[field]; }
+  void SetText(sobrimex::EstimateField field, const std::string& text) override {
+    texts[field] = text;
+  }
+  std::map<sobrimex::EstimateField, std::string> texts;
+};
+
+void BM_RunEstimate(benchmark::State& state) {
+  sobrimex::SetDecimalSeparator(U',');
+  using F = sobrimex::EstimateField;
+  Fields fields;
+  fields.texts = {{F::Edit5, "70,5"}, {F::EditFloat, "9,6"}, {F::Edit1, "330"},
+                  {F::FlatComboBox1, "Masculin"}};
+  for (auto _ : state) {
+    sobrimex::RunEstimate(fields);
+    benchmark::DoNotOptimize(fields.texts[F::FlatEdit3]);
+  }
+}
+BENCHMARK(BM_RunEstimate);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+// libFuzzer target for the number text conversions.
+//
+// Input layout: byte 0 picks the decimal separator, byte 1 the precision, bytes 2..11 are the
+// 80-bit pattern of an extended value for FormatReal, the rest is a text for ParseReal and
+// ParseInteger. Besides crashes and sanitizer reports, it stops on any text FormatReal writes
+// that ParseReal refuses, and on any text at precision 9 or 15 that does not come back the
+// same once read and written again.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "estimate/number_text.h"
+
+namespace {
+
+using sobrimex::Extended;
+
+constexpr char32_t kSeparators[] = {U',', U'.', U'\u066B', U'\u00B7', U'\U0001D7CE'};
+
+[[noreturn]] void Fail(const char* what, const std::string& text, int precision) {
+  std::fprintf(stderr, "%s: \"%s\" at precision %d (separator U+%04X)\n", what, text.c_str(),
+               precision, static_cast<unsigned>(sobrimex::DecimalSeparator()));
+  std::abort();
+}
+
+// Writes `value` at `precision` and checks that the text reads back.
+void CheckFormat(Extended value, int precision) {
+  const std::string text = sobrimex::FormatReal(value, precision);
+  if (text == "INF" || text == "-INF" || text == "NAN") return;
+  Extended back = 0;
+  try {
+    back = sobrimex::ParseReal(text);
+  } catch (const sobrimex::EConvertError&) {
+    // Only at the very top of the range can rounding up name a value beyond it.
+    if (!(std::fabs(value) > 1.1e4932L)) Fail("written text refused", text, precision);
+    return;
+  }
+  const int clamped = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
+  if ((clamped == 9 || clamped == 15) && !(std::fabs(back) < std::numeric_limits<Extended>::min())) {
+    const std::string again = sobrimex::FormatReal(back, precision);
+    if (again != text) Fail(("re-written as \"" + again + "\"").c_str(), text, precision);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return 0;
+  sobrimex::SetDecimalSeparator(kSeparators[data[0] % std::size(kSeparators)]);
+  const int precision = static_cast<int>(data[1] % 24) - 2;  // -2 .. 21: clamping too
+
+  Extended value = 0;
+  std::memcpy(&value, data + 2, 10);
+  CheckFormat(value, precision);
+  CheckFormat(value, 15);
+  CheckFormat(value, 9);
+
+  const std::string_view text(reinterpret_cast<const char*>(data + 12), size - 12);
+  try {
+    const Extended parsed = sobrimex::ParseReal(text);
+    CheckFormat(parsed, precision);
+    CheckFormat(parsed, 15);
+  } catch (const sobrimex::EConvertError& error) {
+    // what() is a C string: a text with a NUL byte is carried up to that byte.
+    const std::string message = error.what();
+    const std::string_view carried = text.substr(0, text.find('\0'));
+    if (message.compare(0, 1, "'") != 0 || message.compare(1, carried.size(), carried) != 0) {
+      Fail("message does not carry the text", std::string(text), precision);
+    }
+  }
+  try {
+    const std::int32_t whole = sobrimex::ParseInteger(text);
+    // A plain decimal text reads back from its own writing.
+    if (sobrimex::ParseInteger(sobrimex::FormatInteger(whole)) != whole) {
+      Fail("integer does not read back", std::string(text), precision);
+    }
+  } catch (const sobrimex::EConvertError&) {
+  }
+  return 0;
+}
