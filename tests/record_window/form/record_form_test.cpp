@@ -3,6 +3,7 @@
 // recording stand-ins in place of the message boxes, the help viewer and the edit menus.
 #include <QApplication>
 #include <QDate>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -559,6 +560,7 @@ class RecordFormTest : public QObject {
     QTest::newRow("footer link") << QPoint(395, 538) << true << "";
     QTest::newRow("surname field") << QPoint(300, 127) << false << "Edit3";
     QTest::newRow("weight field") << QPoint(270, 271) << false << "Edit5";
+    QTest::newRow("weight field's down button") << QPoint(345, 271) << false << "Edit5";
     QTest::newRow("birth date") << QPoint(270, 175) << false << "MaskEdit1";
     QTest::newRow("level field's visible start") << QPoint(260, 450) << false << "FlatEdit3";
   }
@@ -612,6 +614,45 @@ class RecordFormTest : public QObject {
     QVERIFY(triggered);
     QCOMPARE(code, 0);
     QCOMPARE(recorder.questions, questions);
+  }
+
+  // Only a press and a release on the picture make a click; its caption is no button.
+  void newRunsOnlyOnAClickOnItsPicture_data() {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("press and release on the picture") << QPoint(730, 25) << QPoint(740, 30) << true;
+    QTest::newRow("released off the picture") << QPoint(730, 25) << QPoint(700, 30) << false;
+    QTest::newRow("caption under the picture") << QPoint(740, 49) << QPoint(740, 49) << false;
+  }
+  void newRunsOnlyOnAClickOnItsPicture() {
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(bool, runs);
+    QWindow* window = form->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(window, release);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
+    QCOMPARE(form->Edit3->Text().isEmpty(), runs);
+    QCOMPARE(form->FlatEdit3->Text(), runs ? QStringLiteral("0,000") : QStringLiteral("0,101317122593718"));
+  }
+
+  void footerLinkUnderlinesWhileThePointerIsOverIt() {
+    sobrimex::TAsUrlLabel* link = form->AsUrlLabel1;
+    QCOMPARE(link->font().pixelSize(), 19);
+    QVERIFY(!link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 232));
+    QEnterEvent enter(QPointF(100, 10), QPointF(395, 538), link->mapToGlobal(QPointF(100, 10)));
+    QApplication::sendEvent(link, &enter);
+    QVERIFY(link->Hovered());
+    QCOMPARE(link->font().pixelSize(), 19);
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    QVERIFY(!link->Hovered());
+    QVERIFY(!link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 232));
   }
 
   void footerLinkOpensTheMailProgram() {

@@ -54,38 +54,59 @@ get() { echo "$info" | sed -n "s/^ *$1: *//p" | head -n 1; }
 hints=$(xprop -id "$wid" _MOTIF_WM_HINTS)
 echo "$hints" | grep -Eq '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0(,|$)' && pass "undecorated" || fail "decorations: $hints"
 
+# The visible start of the blood alcohol field and the weight field, in window pixels.
+level_box=31x19+248+441
+weight_box=105x20+248+262
+crop() { convert "$1" -crop "$2" +repage "$3"; }
+differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
+colours() { convert "$1" -crop "$2" +repage -format %k info:; }
+shoot() { import -window "$wid" "$1"; }
+# Polls for up to 20 s (a loaded machine repaints late).
+within() {
+  local i
+  for i in $(seq 1 100); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 xdotool windowfocus --sync "$wid"
-sleep 1
-import -window "$wid" "$shots/record_window.png"
+# The first activation has run the estimate: the level field shows text.
+level_drawn() { shoot "$shots/record_window.png" && [ "$(colours "$shots/record_window.png" "$level_box")" -gt 1 ]; }
+within level_drawn && pass "results on show at start-up" || fail "the level field stayed empty"
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 [ "$(pixel "$shots/record_window.png" 5 0)" = "128,0,0" ] && pass "gradient top row" \
   || fail "top row $(pixel "$shots/record_window.png" 5 0)"
 [ "$(pixel "$shots/record_window.png" 5 565)" = "230,115,0" ] && pass "gradient bottom row" \
   || fail "bottom row $(pixel "$shots/record_window.png" 5 565)"
+crop "$shots/record_window.png" "$weight_box" "$work/weight_before.png"
+crop "$shots/record_window.png" "$level_box" "$work/level_before.png"
 
-# The visible start of the blood alcohol field and the weight field, in window pixels.
-level_box=31x19+248+441
-weight_box=105x20+248+262
-crop() { convert "$1" -crop "$2" +repage "$3"; }
-differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
-
-# A weight of 35 kg: the level goes from 0,10... to 0,20...
+# A weight of 35 kg, typed: the field changes, the level does not until Calculer.
 window_x=$(get 'Absolute upper-left X')
 window_y=$(get 'Absolute upper-left Y')
 xdotool mousemove --sync $((window_x + 300)) $((window_y + 272)) click 1
 xdotool key --clearmodifiers ctrl+a BackSpace
 xdotool type --delay 50 "35"
+weight_typed() {
+  shoot "$work/typed.png" && crop "$work/typed.png" "$weight_box" "$work/weight_after.png" \
+    && differ "$work/weight_before.png" "$work/weight_after.png"
+}
+within weight_typed && pass "weight typed" || fail "the weight field did not change"
+crop "$work/typed.png" "$level_box" "$work/level_typed.png"
+differ "$work/level_before.png" "$work/level_typed.png" && fail "the level changed before Calculer" \
+  || pass "no estimate while typing"
+
+# Calculer: the level goes from 0,10... to 0,20...
 xdotool mousemove --sync $((window_x + 740)) $((window_y + 76)) click 1
-sleep 1
-import -window "$wid" "$shots/record_window_calculated.png"
-crop "$shots/record_window.png" "$weight_box" "$work/weight_before.png"
-crop "$shots/record_window_calculated.png" "$weight_box" "$work/weight_after.png"
-differ "$work/weight_before.png" "$work/weight_after.png" && pass "weight typed" || fail "the weight field did not change"
-crop "$shots/record_window.png" "$level_box" "$work/level_before.png"
-crop "$shots/record_window_calculated.png" "$level_box" "$work/level_after.png"
-differ "$work/level_before.png" "$work/level_after.png" && pass "Calculer changed the level" \
-  || fail "the blood alcohol level did not change"
+level_changed() {
+  shoot "$shots/record_window_calculated.png" \
+    && crop "$shots/record_window_calculated.png" "$level_box" "$work/level_after.png" \
+    && differ "$work/level_before.png" "$work/level_after.png"
+}
+within level_changed && pass "Calculer changed the level" || fail "the blood alcohol level did not change"
 
 # Quitter, then Enter on the question: "&Oui" is the default button.
 xdotool mousemove --sync $((window_x + 740)) $((window_y + 268)) click 1
