@@ -1,0 +1,93 @@
+// How long the Print command takes from the Yes answer until the job is in the print
+// server's hands (the painter on the printer has ended), and how large one sheet is as a
+// PDF. Run with QT_QPA_PLATFORM=offscreen and the server of scripts/cups-start.sh.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <vector>
+
+#include "record_sheet/impression.h"
+#include "shell/error_report.h"
+#include "shell/fonts.h"
+#include "shell/regional.h"
+
+namespace {
+
+const std::vector<QString> kRecord = {
+    QStringLiteral("DUPONT"),   QStringLiteral("Jean"),     QStringLiteral("01/01/1970"), QStringLiteral("20/12/2026"),
+    QStringLiteral("Masculin"), QStringLiteral("75"),       QStringLiteral("Vin rosé"),   QStringLiteral("12"),
+    QStringLiteral("250"),      QStringLiteral("24"),       QStringLiteral("180"),        QStringLiteral("168"),
+    QStringLiteral("0,457142857142857")};
+
+QString Field(int order) { return kRecord.at(static_cast<std::size_t>(order - 1)); }
+
+// The question is answered Yes at once, so the time is the copy of the thirteen texts
+// and the print run up to QPainter::end() on the default printer.
+void BM_PrintCommandFromYesToJobHandedOver(benchmark::State& state) {
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    state.SkipWithError("no default printer: start the print server with scripts/cups-start.sh build/cups");
+    return;
+  }
+  sobrimex::SetQuestionResponder([](const QString&) { return sobrimex::Answer::Yes; });
+  TQuickReportImage sheet;
+  for (auto _ : state) RunPrintCommand(sheet, Field);
+  sobrimex::SetQuestionResponder(nullptr);
+}
+BENCHMARK(BM_PrintCommandFromYesToJobHandedOver)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The sheet as the PDF that Qt hands to the print server (A4, 1200 dpi), in memory.
+void BM_SheetToPdf(benchmark::State& state) {
+  TQuickReportImage sheet;
+  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, Field(order));
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&buffer);
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                       QPageLayout::Millimeter));
+      writer.setResolution(1200);
+      sheet.Render(writer);
+    }
+    bytes = buffer.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SheetToPdf)->Unit(benchmark::kMillisecond);
+
+// The sheet drawn into an A4 image at 96 dpi (the screen's resolution).
+void BM_SheetToImage96(benchmark::State& state) {
+  TQuickReportImage sheet;
+  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, Field(order));
+  QImage page(794, 1123, QImage::Format_RGB32);
+  page.setDotsPerMeterX(3780);
+  page.setDotsPerMeterY(3780);
+  for (auto _ : state) {
+    page.fill(Qt::white);
+    sheet.Render(page);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SheetToImage96)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  sobrimex::InstallFontSubstitutes();
+  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
