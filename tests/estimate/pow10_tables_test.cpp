@@ -29,7 +29,8 @@ class BigNatural {
     if (carry != 0) words_.push_back(static_cast<std::uint32_t>(carry));
   }
   int BitLength() const {
-    return static_cast<int>(words_.size() - 1) * 32 + std::bit_width(words_.back());
+    const int top_bits = static_cast<int>(std::bit_width(words_.back()));
+    return static_cast<int>(words_.size() - 1) * 32 + top_bits;
   }
   bool Bit(int index) const {
     if (index < 0) return false;
