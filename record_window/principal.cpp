@@ -286,7 +286,11 @@ void TForm1::CreatePictureButtons() {
 void TForm1::CreateIllustration() {
   // After the title and subtitle, over the empty right end of their boxes.
   Image2 = Place(new QLabel(this), "Image2", 400, 72, 289, 393);
-  Image2->setPixmap(sobrimex::artwork::Illustration(QSize(289, 393)));
+  // Rendered in device pixels so the drawing stays sharp on a dense screen.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap illustration = sobrimex::artwork::Illustration(QSize(qRound(289 * ratio), qRound(393 * ratio)));
+  illustration.setDevicePixelRatio(ratio);
+  Image2->setPixmap(illustration);
   Image2->setScaledContents(true);
   Image2->setAccessibleName(QStringLiteral("Illustration"));
 }
