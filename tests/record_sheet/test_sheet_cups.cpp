@@ -3,6 +3,7 @@
 // back as the server records it (ipptool) and as cups-pdf writes it (pdfinfo, pdftotext).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QStringList>
@@ -64,6 +65,14 @@ class SheetOnPrintServer : public ::testing::Test {
   void TearDown() override {
     sobrimex::SetQuestionResponder(nullptr);
     sobrimex::SetErrorReportObserver(nullptr);
+    for (const QString& file : written_) QFile::remove(file);
+  }
+
+  // The file cups-pdf wrote for a job; removed at the end of the test.
+  QString PdfOf(int jobId) {
+    const QString file = sheet_test::WaitForCupsPdf(jobId);
+    if (!file.isEmpty()) written_ << file;
+    return file;
   }
 
   // The jobs the queue received since the test began, once they are all done.
@@ -80,6 +89,7 @@ class SheetOnPrintServer : public ::testing::Test {
   Answer answer_ = Answer::Yes;
   QStringList reports_;
   int before_ = 0;
+  QStringList written_;
 };
 
 TEST_F(SheetOnPrintServer, YesPrintsOneA4JobNamedAfterTheReportWithTheRecord) {
@@ -92,7 +102,7 @@ TEST_F(SheetOnPrintServer, YesPrintsOneA4JobNamedAfterTheReportWithTheRecord) {
   EXPECT_EQ(job->name.toStdString(), std::string(" Aperçu avant impression"));
   EXPECT_EQ(NewJobs().size(), 1u);
 
-  const QString pdf = sheet_test::WaitForCupsPdf(job->id);
+  const QString pdf = PdfOf(job->id);
   ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file for job " << job->id;
   EXPECT_EQ(sheet_test::PdfPageCount(pdf), 1);
   EXPECT_EQ(sheet_test::PdfPageSize(pdf), QSizeF(595, 842)) << "A4 portrait";
@@ -119,8 +129,8 @@ TEST_F(SheetOnPrintServer, TwoPrintsShowOnlyTheirOwnData) {
   RunPrintCommand(sheet, FieldsOf(kSecond));
   const std::vector<sheet_test::Job> jobs = NewJobs();
   ASSERT_EQ(jobs.size(), 2u);
-  const QString first = sheet_test::WaitForCupsPdf(jobs[0].id);
-  const QString second = sheet_test::WaitForCupsPdf(jobs[1].id);
+  const QString first = PdfOf(jobs[0].id);
+  const QString second = PdfOf(jobs[1].id);
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(second.isEmpty());
   const std::vector<QString> printed = PrintedValues(second);
@@ -150,7 +160,7 @@ TEST_F(SheetOnPrintServer, PrintDuringARunStartsNoSecondRunAndLeavesTheRunIntact
 
   const std::vector<sheet_test::Job> jobs = NewJobs();
   ASSERT_EQ(jobs.size(), 1u);
-  const QString pdf = sheet_test::WaitForCupsPdf(jobs[0].id);
+  const QString pdf = PdfOf(jobs[0].id);
   ASSERT_FALSE(pdf.isEmpty());
   const std::vector<QString> printed = PrintedValues(pdf);
   for (int order = 1; order <= 13; ++order)
