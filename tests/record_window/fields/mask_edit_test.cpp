@@ -1,7 +1,9 @@
 // Date fields: fitting a written text to the mask, typing over positions, the changed
 // mark, Escape, the check of a changed date when it is left, and the read-only variant.
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "field_test_support.h"
@@ -271,6 +273,35 @@ class MaskEditTest : public QObject {
     w.TabOut();
     QCOMPARE(errors.messages.size(), 1);
     QVERIFY(w.other->hasFocus());
+  }
+
+  // The real message box, modal while the focus is being put back: once it is closed the
+  // focus is in the field and the saved text is still the one from before the change.
+  void refusedDateWithTheRealMessageBox() {
+    fieldtest::BeepCounter beep;
+    DateWindow w;
+    QVERIFY(w.activated);
+    w.field->SetText("15/12/2024");
+    w.TabIn();
+    w.field->setCursorPosition(10);
+    Press(w.field, "\b");
+    QString boxText;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->accept();
+      }
+    });
+    closer.start(50);
+    w.TabOut();
+    closer.stop();
+    QCOMPARE(boxText, kShownMessage);
+    QCOMPARE(beep.count, 1);
+    QTRY_VERIFY(w.field->hasFocus());
+    QCOMPARE(w.field->text(), "15/12/202_");
+    Press(w.field, "\x1b");
+    QCOMPARE(w.field->text(), "15/12/2024");
   }
 
   void clipboard() {
