@@ -1,10 +1,12 @@
 // Cases computed by reference_model.py, an exact rational model of the number text rules
 // that shares no code or arithmetic with the FPU: random extended values of every size
 // (subnormals included) at precisions 0 to 20, and random texts of every shape, under both
-// separators. Regenerate with: python3 reference_model.py cases 1500 2024 > reference_cases.inc
+// separators, and complete estimate runs on random field texts. Regenerate with: python3 reference_model.py cases 1500 2024 > reference_cases.inc
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "estimate/estimate.h"
 
 #include "estimate/number_text.h"
 #include "reference_cases.inc"
@@ -29,8 +31,27 @@ struct ParseCase {
   unsigned sign_exponent;
 };
 
+struct EstimateCase {
+  const char* weight;
+  const char* strength;
+  const char* volume;
+  const char* sex;
+  const char* results[4];  // FlatEdit, Edit12, FlatEdit2, FlatEdit3; nullptr: unchanged
+  bool overflow;
+};
+
 const FormatCase kFormatCases[] = {SOBRIMEX_FORMAT_CASES};
 const ParseCase kParseCases[] = {SOBRIMEX_PARSE_CASES};
+const EstimateCase kEstimateCases[] = {SOBRIMEX_ESTIMATE_CASES};
+
+class Fields : public EstimateFields {
+ public:
+  std::string Text(EstimateField field) override { return texts[static_cast<int>(field)]; }
+  void SetText(EstimateField field, const std::string& text) override {
+    texts[static_cast<int>(field)] = text;
+  }
+  std::string texts[8];
+};
 
 TEST(ReferenceModel, FormatRealMatchesEveryCase) {
   for (const FormatCase& c : kFormatCases) {
@@ -51,6 +72,32 @@ TEST(ReferenceModel, ParseRealMatchesEveryCase) {
       EXPECT_EQ(BitsOf(value), (Bits{c.significand, c.sign_exponent}));
     } else {
       EXPECT_THROW(ParseReal(c.text), EConvertError);
+    }
+  }
+}
+
+TEST(ReferenceModel, EstimateMatchesEveryCase) {
+  SeparatorGuard comma(U',');
+  const EstimateField results[] = {EstimateField::FlatEdit, EstimateField::Edit12,
+                                   EstimateField::FlatEdit2, EstimateField::FlatEdit3};
+  for (const EstimateCase& c : kEstimateCases) {
+    SCOPED_TRACE(std::string(c.weight) + " / " + c.strength + " / " + c.volume + " / " + c.sex);
+    Fields fields;
+    fields.texts[static_cast<int>(EstimateField::Edit5)] = c.weight;
+    fields.texts[static_cast<int>(EstimateField::EditFloat)] = c.strength;
+    fields.texts[static_cast<int>(EstimateField::Edit1)] = c.volume;
+    fields.texts[static_cast<int>(EstimateField::FlatComboBox1)] = c.sex;
+    for (EstimateField field : results) fields.SetText(field, "?");
+    bool overflow = false;
+    try {
+      RunEstimate(fields);
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    EXPECT_EQ(overflow, c.overflow);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(fields.texts[static_cast<int>(results[i])], c.results[i] ? c.results[i] : "?")
+          << i;
     }
   }
 }

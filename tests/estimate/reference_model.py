@@ -186,6 +186,83 @@ def format_real(v, p, sep):
     return ("-" + out) if neg else out
 
 
+# --- the estimate ---------------------------------------------------------------------------
+
+class Overflow(Exception):
+    pass
+
+
+def dbl(q):
+    """q rounded to double (ties to even); Overflow when that gives an infinity."""
+    if q == "-0" or q == 0:
+        return Fraction(0)
+    sign = -1 if q < 0 else 1
+    a = abs(q)
+    e = max(floor_log2(a), -1022)
+    quantum = Fraction(2) ** (e - 52)
+    r = round_half_even(a / quantum) * quantum
+    if r >= Fraction(2) ** 1024:
+        raise Overflow
+    return sign * r
+
+
+WOMEN = Fraction(0x999999999999999A, 1 << 64)
+
+
+def estimate(weight, strength, volume, sex, sep=","):
+    """The result texts (alcohol, energy, hidden volume, level; None = unchanged) and
+    whether the run ended on the overflow error."""
+    out = [None, None, None, None]
+    try:
+        w = dbl(parse_real(weight, sep))
+        s = dbl(parse_real(strength, sep))
+        v = Fraction(int(volume))
+        out[0] = format_real(ext(ext(v * s) * 8 / 1000), 15, sep)
+        a = dbl(parse_real(out[0], sep))
+        out[1] = format_real(ext(a * 7), 15, sep)
+        for name, factor in (("Masculin", lambda x: ext(ext(x * 7) / 10)),
+                             ("F\u00e9minin", lambda x: ext(WOMEN * x))):
+            if sex == name:
+                out[2] = format_real(factor(w), 15, sep)
+                d = dbl(parse_real(out[2], sep))
+                if d != 0:
+                    out[3] = format_real(ext(a / d), 15, sep)
+    except Overflow:
+        return out, True
+    return out, False
+
+
+def random_field_number(rng, sep):
+    shape = rng.random()
+    if shape < 0.6:
+        whole = str(rng.randrange(0, 200))
+        text = whole + (sep + str(rng.randrange(0, 1000)) if rng.random() < 0.6 else "")
+    elif shape < 0.8:
+        text = str(rng.randrange(0, 10 ** rng.randrange(1, 20)))
+        text += sep + "".join(rng.choice("0123456789") for _ in range(rng.randrange(0, 20)))
+    else:
+        text = "%d%s%dE%d" % (rng.randrange(1, 10), sep, rng.randrange(0, 10 ** 6),
+                              rng.randrange(-330, 310))
+    return ("-" + text) if rng.random() < 0.1 else text
+
+
+def write_estimate_cases(count, rng):
+    print("// EstimateCase: weight, strength, volume, sex, alcohol, energy, hidden, level")
+    print("// (nullptr: unchanged), overflow.")
+    print("#define SOBRIMEX_ESTIMATE_CASES \\")
+    for _ in range(count):
+        weight = random_field_number(rng, ",")
+        strength = random_field_number(rng, ",")
+        volume = str(rng.choice([rng.randrange(0, 5000), rng.randrange(-2 ** 31, 2 ** 31)]))
+        sex = rng.choice(["Masculin", "F\u00e9minin", "Masculin", "F\u00e9minin", ""])
+        texts, overflow = estimate(weight, strength, volume, sex)
+        cells = [c_string(t) if t is not None else "nullptr" for t in texts]
+        print("  {%s, %s, %s, %s, %s, %s}, \\" % (
+            c_string(weight), c_string(strength), c_string(volume), c_string(sex),
+            ", ".join(cells), "true" if overflow else "false"))
+    print()
+
+
 # --- bit patterns -------------------------------------------------------------------------
 
 def from_bits(sig, se):
@@ -310,6 +387,7 @@ def write_cases(count, seed):
         except Invalid:
             print("  {U'%s', %s, false, 0, 0}, \\" % (sep, c_string(text)))
     print()
+    write_estimate_cases(count // 3, rng)
 
 
 if __name__ == "__main__":
