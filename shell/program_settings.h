@@ -8,8 +8,8 @@ inline constexpr const char* kSampleSurname = "DUPONT";
 inline constexpr const char* kSampleFirstName = "Jean";
 inline constexpr const char* kSampleBirthDate = "01/01/1970";
 inline constexpr const char* kRightsNotice = "© 2024 projet SOBRIMEX";
-inline constexpr const char* kCreditLine = "Logiciel réalisé par le projet SOBRIMEX";
-inline constexpr const char* kRightsReservedLine = "Tous droits réservés - reproduction interdite";
+inline constexpr const char* kCreditLine = "Logiciel conçu et développé par le projet SOBRIMEX";
+inline constexpr const char* kRightsReservedLine = "Tous droits de reproduction réservés";
 inline constexpr const char* kEmailAddress = "contact@example.org";
 
 // About window
