@@ -110,14 +110,20 @@ void TFlatLineEdit::SetRightReserve(int pixels) {
 }
 
 void TFlatLineEdit::FlatLookChanged() {
-  if (isReadOnly() != ReadOnly()) setReadOnly(ReadOnly());
-  // A field that starts a drag on a left press never takes the focus from a click; Tab
-  // and the right button still give it.
-  setFocusPolicy(DragMode() == dmAutomatic ? Qt::TabFocus : Qt::StrongFocus);
-  if (DragMode() == dmAutomatic || ReadOnly())
-    setCursor(Qt::ArrowCursor);
-  else
-    setCursor(Qt::IBeamCursor);
+  if (!applied_ || appliedDragMode_ != DragMode() || appliedReadOnly_ != ReadOnly()) {
+    if (isReadOnly() != ReadOnly()) setReadOnly(ReadOnly());
+    // A field that starts a drag on a left press never takes the focus from a click;
+    // Tab and the right button still give it.
+    if (!applied_ || appliedDragMode_ != DragMode())
+      setFocusPolicy(DragMode() == dmAutomatic ? Qt::TabFocus : Qt::StrongFocus);
+    if (DragMode() == dmAutomatic || ReadOnly())
+      setCursor(Qt::ArrowCursor);
+    else
+      setCursor(Qt::IBeamCursor);
+    applied_ = true;
+    appliedDragMode_ = DragMode();
+    appliedReadOnly_ = ReadOnly();
+  }
   ApplyPalette();
 }
 

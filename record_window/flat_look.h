@@ -98,4 +98,9 @@ class TFlatLineEdit : public QLineEdit, public TFlatLook {
  private:
   void ApplyPalette();
   int rightReserve_ = 0;
+  // The drag mode and read-only switch last turned into focus policy and pointer, so
+  // that a colour change leaves a focus policy set by the window alone.
+  TDragMode appliedDragMode_ = dmManual;
+  bool appliedReadOnly_ = false;
+  bool applied_ = false;
 };
