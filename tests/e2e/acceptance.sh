@@ -1,0 +1,284 @@
+#!/usr/bin/env bash
+# End-to-end acceptance of the real program on a private X server, driven like a person
+# would: clicks, keys and the clipboard (xdotool, xclip), screenshots (import).
+#
+#   tests/e2e/acceptance.sh PROGRAM [SCREENSHOT_DIR]
+#
+# The printing step needs a running print server with a default queue that writes PDF
+# files (scripts/cups-start.sh); without one it is skipped with a message.
+# Exit code: 0 when every check passed, 1 otherwise.
+set -uo pipefail
+
+program=${1:?usage: acceptance.sh PROGRAM [SCREENSHOT_DIR]}
+program=$(readlink -f "$program")
+[ -x "$program" ] || {
+  echo "no program at $program" >&2
+  exit 1
+}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+source "$here/xsession.sh"
+
+XS_TMP=$(mktemp -d /tmp/sobrimex-e2e.XXXXXX)
+XS_SHOTS=${2:-$XS_TMP/screenshots}
+mkdir -p "$XS_SHOTS"
+rm -f "$XS_SHOTS"/*.png
+trap 'xs_cleanup; rm -rf "$XS_TMP"' EXIT
+trap 'exit 130' INT TERM
+
+for tool in Xvfb xdotool xclip xwininfo xprop import convert xdpyinfo; do
+  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
+done
+
+# A stand-in help viewer: records each start's arguments, one bracketed list a line.
+mkdir -p "$XS_TMP/bin"
+cat >"$XS_TMP/bin/xchm" <<EOF
+#!/bin/sh
+{ printf 'xchm'; for a in "\$@"; do printf ' [%s]' "\$a"; done; printf '\n'; } >>"$XS_TMP/help-calls"
+EOF
+chmod +x "$XS_TMP/bin/xchm"
+: >"$XS_TMP/help-calls"
+
+xs_start_xvfb
+xs_start_program "$program"
+xs_wait_record_window 30
+
+# --- The window as it opens ------------------------------------------------------------
+# The results are written when the window first takes the focus.
+xs_expect_field FlatEdit3 "0,101317122593718" 10
+xs_shot 01-start
+
+info=$(xwininfo -id "$XS_WID")
+geometry_of() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+xs_check "client width" "$XS_RECORD_WIDTH" "$(geometry_of Width)"
+xs_check "client height" "$XS_RECORD_HEIGHT" "$(geometry_of Height)"
+xs_check "left edge (centred)" "$(((XS_SCREEN_WIDTH - XS_RECORD_WIDTH) / 2))" "$(geometry_of 'Absolute upper-left X')"
+xs_check "top edge (centred)" "$(((XS_SCREEN_HEIGHT - XS_RECORD_HEIGHT) / 2))" "$(geometry_of 'Absolute upper-left Y')"
+xs_check "border width" "0" "$(geometry_of 'Border width')"
+parent=$(xwininfo -id "$XS_WID" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+xs_check "parent is the root window" "$root" "$parent"
+# No title bar: the window asks any window manager for no decorations at all (the
+# second field of the Motif hints, valid when bit 1 of the first is set).
+hints=$(xprop -id "$XS_WID" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' ')
+IFS=, read -r hint_flags _ hint_decorations _ <<<"$hints"
+if [ -n "$hints" ] && (((hint_flags & 2) != 0)) && ((hint_decorations == 0)); then
+  xs_pass "no decorations asked for (_MOTIF_WM_HINTS $hints)"
+else
+  xs_fail "the record window does not ask for a frameless window (_MOTIF_WM_HINTS '$hints')"
+fi
+
+# The gradient: the whole top row is maroon and the whole bottom row orange (nothing is
+# drawn over either row).
+xs_check "top row colours" "128,0,0" "$(xs_colours "$XS_SHOTS/01-start.png" "${XS_RECORD_WIDTH}x1+0+0" | paste -sd' ')"
+xs_check "bottom row colours" "230,115,0" \
+  "$(xs_colours "$XS_SHOTS/01-start.png" "${XS_RECORD_WIDTH}x1+0+$((XS_RECORD_HEIGHT - 1))" | paste -sd' ')"
+# Down a bare column the rows only darken to orange: red never falls, green never falls.
+column=$(convert "$XS_SHOTS/01-start.png" -crop "1x${XS_RECORD_HEIGHT}+$XS_BACKGROUND_X+0" +repage -depth 8 txt:- |
+  sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } END { exit bad }' <<<"$column"; then
+  xs_pass "the background column runs from maroon to orange without a step back"
+else
+  xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
+fi
+
+xs_expect_field FlatEdit "5"
+xs_expect_field Edit12 "35"
+xs_expect_field FlatEdit3 "0,101317122593718"
+xs_expect_field MaskEdit2 "$(date +%d/%m/%Y)"
+
+# --- A weight, Féminin, Calculer -------------------------------------------------------
+xs_focus
+xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
+xdotool key ctrl+a
+xdotool type --delay 30 "80"
+# Back two stops in the tab order, height then sex; typing "f" picks Féminin.
+xdotool key shift+Tab shift+Tab
+xdotool type --delay 30 "f"
+xs_shot 02-weight-and-sex
+xs_picture Calculer
+xs_expect_field FlatEdit "5"
+xs_expect_field Edit12 "35"
+xs_expect_field FlatEdit3 "0,104166666666667"
+xs_expect_field Edit5 "80"
+xs_shot 03-calculated
+
+# A surname of this run only, so the printed sheet is told apart from any other; the
+# surname field turns typed letters into capitals.
+surname_typed="essai$(tr -dc 'a-z' </dev/urandom | head -c 6)"
+surname=${surname_typed^^}
+xs_read_field Edit3
+xdotool key ctrl+a
+xdotool type --delay 20 "$surname_typed"
+xs_expect_field Edit3 "$surname"
+
+# --- Imprimer, through the real print queue -------------------------------------------
+pdf_user=$(id -un)
+pdf_dir="$(getent passwd "$pdf_user" | cut -d: -f6)/PDF"
+if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
+elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$default_queue" ]; then
+  xs_log "SKIP printing: the print server has no default queue"
+else
+  touch "$XS_TMP/print-marker"
+  sleep 1 # file times have a one-second grain on some file systems
+  xs_picture Imprimer
+  xs_answer_question Return 04-print-question
+  xs_shot 05-after-print
+  # The sheet this run printed: the newest PDF since the click that holds our surname.
+  find_sheet() {
+    local f
+    for f in $(ls -t "$pdf_dir"/*.pdf 2>/dev/null); do
+      [ "$f" -nt "$XS_TMP/print-marker" ] || continue
+      if pdftotext -layout "$f" - 2>/dev/null | grep -q "$surname"; then
+        sheet=$f
+        return 0
+      fi
+    done
+    return 1
+  }
+  sheet=""
+  if xs_poll 60 find_sheet; then
+    xs_pass "printed sheet $sheet"
+    cp "$sheet" "$XS_SHOTS/06-sheet.pdf"
+    text=$(pdftotext -layout "$sheet" -)
+    for expected in "$surname" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
+      "$(date +%d/%m/%Y)" "Evaluation de la consommation alcoolique" "Alcoolémie" "Densité de l' alccol"; do
+      if grep -qF -- "$expected" <<<"$text"; then xs_pass "sheet shows '$expected'"; else xs_fail "sheet lacks '$expected'"; fi
+    done
+    # The job's document name, as the print server recorded it.
+    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
+    cat >"$XS_TMP/get-jobs.test" <<'EOF'
+{
+  NAME "Completed jobs"
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name $user
+  ATTR keyword which-jobs completed
+  ATTR keyword requested-attributes job-id,job-name
+  STATUS successful-ok
+}
+EOF
+    cat >"$XS_TMP/get-job.test" <<'EOF'
+{
+  NAME "One job"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes job-id,job-name,job-state
+  STATUS successful-ok
+}
+EOF
+    uri="ipp://localhost/printers/$default_queue"
+    if [ -z "$job" ]; then
+      xs_fail "the sheet's file name $sheet gives no job number"
+    else
+      job_completed() {
+        ipptool -tv -d user="$pdf_user" "$uri" "$XS_TMP/get-jobs.test" 2>/dev/null |
+          grep -q "job-id (integer) = $job\$"
+      }
+      xs_poll 30 job_completed && xs_pass "job $job is among the completed jobs" ||
+        xs_fail "job $job is not among the completed jobs"
+      attributes=$(ipptool -tv -d user="$pdf_user" -d job="$job" "$uri" "$XS_TMP/get-job.test" 2>/dev/null)
+      # "job-name (nameWithoutLanguage) = " then the name, its own leading blank kept.
+      job_name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
+      xs_check "document name of job $job" " Aperçu avant impression" "$job_name"
+    fi
+  else
+    xs_fail "no PDF holding '$surname' appeared in $pdf_dir within 60 s"
+  fi
+fi
+
+# --- Nouveau ------------------------------------------------------------------------------
+xs_picture Nouveau
+# The caret is in the surname field: a typed letter lands there, in a field now empty.
+xs_focus
+xdotool type --delay 30 "z"
+xs_expect_field Edit3 "Z"
+xs_expect_field FlatEdit "0,00"
+xs_expect_field Edit12 "00,00"
+xs_expect_field FlatEdit3 "0,000"
+xs_expect_field Edit5 "00,00"
+# Leaving the weight field after focusing it applies its minimum to the text New wrote.
+xs_read_field FlatEdit
+xs_expect_field Edit5 "10"
+xs_read_field Edit1
+xs_check "Edit1 after New" "000" "$XS_TEXT"
+xs_read_field FlatEdit
+xs_expect_field Edit1 "5"
+xs_shot 07-after-new
+
+# --- A right-click on the drink list asks the quit question; Non leaves all as it was -------
+windows_before=$(xs_window_count)
+xs_click "${XS_FIELD_X[FlatComboBox2]}" "${XS_FIELD_Y[FlatComboBox2]}" 3
+xs_answer_question Escape 08-quit-question-from-list
+sleep 1 # time for a menu to show, if one wrongly did
+xs_check "windows after answering Non" "$windows_before" "$(xs_window_count)"
+xs_alive && xs_pass "the program goes on after Non" || xs_die "the program ended after Non"
+
+# --- A propos ---------------------------------------------------------------------------------
+xs_picture Apropos
+about_size="401x236"
+about_visible() {
+  local id geometry name
+  while read -r id geometry name; do
+    [ "${geometry%%+*}" == "$about_size" ] && about=$id && about_geometry=$geometry && return 0
+  done < <(xs_windows)
+  return 1
+}
+about=""
+if xs_poll 10 about_visible; then
+  xs_pass "About window shown ($about_geometry)"
+  xs_check "About window position (centred)" "$about_size+$(((XS_SCREEN_WIDTH - 401) / 2))+$(((XS_SCREEN_HEIGHT - 236) / 2))" "$about_geometry"
+  sleep 0.5 # the fading line is under way
+  xs_shot 09-about "$about"
+  xs_click 200 160 3 "$about"
+  if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
+    xs_pass "a right-click closed the About window"
+  else
+    xs_fail "a right-click did not close the About window"
+    # Close it all the same, so the rest of the run can go on.
+    xs_focus "$about"
+    xdotool key Menu
+    xs_poll 5 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"
+  fi
+else
+  xs_fail "the A propos picture showed no 401x236 window"
+fi
+
+# --- Help: F1 starts the viewer on the program's folder's file, Aide on the bare name -------
+xs_focus
+xdotool key F1
+xs_poll 10 test -s "$XS_TMP/help-calls" || true
+xs_check "viewer started by F1" "xchm [-c] [0] [$(dirname "$program")/sobrimex.chm]" "$(sed -n 1p "$XS_TMP/help-calls")"
+xs_picture Aide
+xs_poll 10 test "$(wc -l <"$XS_TMP/help-calls")" -ge 2 || true
+aide_call=$(sed -n 2p "$XS_TMP/help-calls")
+xs_check "file the Aide picture opens" "[sobrimex.chm]" "${aide_call##* }"
+
+# --- Quit: a right-click on the background, then Oui ----------------------------------------
+xs_focus
+xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
+xs_answer_question Return 10-quit-question
+if xs_poll 20 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
+  wait "$XS_PID"
+  xs_check "exit code after Oui" "0" "$?"
+  XS_PID=""
+else
+  xs_fail "the program did not end after Oui"
+fi
+
+if [ "$XS_FAILURES" -eq 0 ]; then
+  xs_log "all checks passed; screenshots in $XS_SHOTS"
+  exit 0
+fi
+xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
+cat "$XS_TMP/program.log" >&2
+exit 1
