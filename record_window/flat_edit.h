@@ -12,7 +12,11 @@ class TFlatEdit : public TFlatLineEdit {
 
   // The text as displayed; a written text is taken verbatim.
   QString Text() const { return text(); }
-  void SetText(const QString& text) { setText(text); }
+  // A program-written text is shown from its first character, as a fresh edit box does.
+  void SetText(const QString& text) {
+    setText(text);
+    setCursorPosition(0);
+  }
 
   // CharCase = ecUpperCase: typed letters are converted to capitals.
   bool UpperCase() const { return upperCase_; }

@@ -24,7 +24,11 @@ class TFlatSpinEditBase : public TFlatLineEdit {
   ~TFlatSpinEditBase() override;
 
   QString Text() const { return text(); }
-  void SetText(const QString& text) { setText(text); }
+  // A program-written text is shown from its first character, as a fresh edit box does.
+  void SetText(const QString& text) {
+    setText(text);
+    setCursorPosition(0);
+  }
 
   Extended MinValue() const { return minValue_; }
   void SetMinValue(Extended value) { minValue_ = value; }

@@ -496,15 +496,6 @@ std::string TForm1::Text(sobrimex::EstimateField field) {
   return std::string();
 }
 
-namespace {
-// A result is shown from its first character: the level field shows only its leading
-// characters beside Panel1, and a long text must not scroll them away.
-void WriteResult(TFlatEdit* field, const QString& text) {
-  field->SetText(text);
-  field->setCursorPosition(0);
-}
-}  // namespace
-
 void TForm1::SetText(sobrimex::EstimateField field, const std::string& text) {
   using sobrimex::EstimateField;
   const QString value = QString::fromStdString(text);
@@ -513,10 +504,10 @@ void TForm1::SetText(sobrimex::EstimateField field, const std::string& text) {
     case EstimateField::EditFloat: EditFloat->SetText(value); break;
     case EstimateField::Edit1: Edit1->SetText(value); break;
     case EstimateField::FlatComboBox1: FlatComboBox1->SetItemIndex(FlatComboBox1->findText(value)); break;
-    case EstimateField::FlatEdit: WriteResult(FlatEdit, value); break;
-    case EstimateField::Edit12: WriteResult(Edit12, value); break;
-    case EstimateField::FlatEdit2: WriteResult(FlatEdit2, value); break;
-    case EstimateField::FlatEdit3: WriteResult(FlatEdit3, value); break;
+    case EstimateField::FlatEdit: FlatEdit->SetText(value); break;
+    case EstimateField::Edit12: Edit12->SetText(value); break;
+    case EstimateField::FlatEdit2: FlatEdit2->SetText(value); break;
+    case EstimateField::FlatEdit3: FlatEdit3->SetText(value); break;
   }
 }
 
