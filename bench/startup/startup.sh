@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Start-up of the record window against a bare Qt Widgets window of the same size, on a
+# private X server, in one run, alternating the two programs.
+#
+#   cmake --build BUILD --target sobrimex bench_bare_window bench_startup_probe
+#   bench/startup/startup.sh BUILD [RUNS] [RESULTS.md]
+#
+# Time: from exec to the window mapped and ready. The record window is ready when the
+# visible part of the blood alcohol field (FlatEdit3) holds text on its yellow (the
+# estimate has run); the bare window when it has been painted. Memory: peak resident
+# size (VmHWM) half a second after ready, just before the program is ended.
+# Each program is started once first without being counted (file cache).
+set -uo pipefail
+
+build=$(cd "${1:?usage: startup.sh BUILD [RUNS] [RESULTS.md]}" && pwd)
+runs=${2:-15}
+here=$(cd "$(dirname "$0")" && pwd)
+results=${3:-$here/RESULTS.md}
+program=$build/shell/sobrimex
+bare=$build/bench/startup/bench_bare_window
+probe=$build/bench/startup/bench_startup_probe
+for f in "$program" "$bare" "$probe"; do
+  [ -x "$f" ] || {
+    echo "missing $f: build the targets sobrimex bench_bare_window bench_startup_probe" >&2
+    exit 1
+  }
+done
+# shellcheck source=tests/e2e/xsession.sh
+source "$here/../../tests/e2e/xsession.sh"
+
+XS_TMP=$(mktemp -d /tmp/sobrimex-startup.XXXXXX)
+trap 'xs_cleanup; rm -rf "$XS_TMP"' EXIT
+trap 'exit 130' INT TERM
+xs_start_xvfb
+xs_program_env
+
+# FlatEdit3's visible text area: inside its frame, left of Panel1.
+record_probe=(--size 792x566 --region 251,444,28,14 --text-on 255,255,128)
+bare_probe=(--size 792x566 --region 388,275,16,16 --painted)
+
+measure() { # LABEL PROBE-OPTIONS... -- PROGRAM
+  local label=$1
+  shift
+  local line
+  line=$("${XS_ENV[@]}" "$probe" "$@" 2>>"$XS_TMP/probe.log") || {
+    echo "start of $label failed: $line" >&2
+    return 1
+  }
+  echo "$label $line"
+}
+
+: >"$XS_TMP/samples"
+measure warmup "${record_probe[@]}" -- "$program" >/dev/null || exit 1
+measure warmup "${bare_probe[@]}" -- "$bare" >/dev/null || exit 1
+for i in $(seq 1 "$runs"); do
+  if [ $((i % 2)) -eq 1 ]; then
+    measure record "${record_probe[@]}" -- "$program" >>"$XS_TMP/samples" || exit 1
+    measure bare "${bare_probe[@]}" -- "$bare" >>"$XS_TMP/samples" || exit 1
+  else
+    measure bare "${bare_probe[@]}" -- "$bare" >>"$XS_TMP/samples" || exit 1
+    measure record "${record_probe[@]}" -- "$program" >>"$XS_TMP/samples" || exit 1
+  fi
+done
+
+# Medians of each column, per program.
+median() { # LABEL FIELD
+  grep "^$1 " "$XS_TMP/samples" | sed -n "s/.* $2=\([0-9.]*\).*/\1/p" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.2) ? "met" : "not met" }'; }
+
+record_ready=$(median record ready_ms)
+bare_ready=$(median bare ready_ms)
+record_mapped=$(median record mapped_ms)
+bare_mapped=$(median bare mapped_ms)
+record_hwm=$(median record hwm_kb)
+bare_hwm=$(median bare hwm_kb)
+time_ratio=$(ratio "$record_ready" "$bare_ready")
+memory_ratio=$(ratio "$record_hwm" "$bare_hwm")
+
+{
+  echo "# Start-up of the record window"
+  echo
+  echo "Measured by \`bench/startup/startup.sh\` on $(date -u +%Y-%m-%d), $runs runs of each program,"
+  echo "alternating, on Xvfb 1280x1024x24 without a window manager; $(nproc) CPUs,"
+  echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; build type $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")."
+  echo
+  echo "- Record window (\`sobrimex\`): ready when the visible part of the blood alcohol field shows"
+  echo "  the estimate's text, so the window is mapped, painted and the first Calculate has run."
+  echo "- Bare window (\`bench_bare_window\`): a frameless 792 x 566 QWidget, ready when painted."
+  echo "- Time from exec; peak resident size (VmHWM) half a second after ready."
+  echo
+  echo "| Median | sobrimex | bare window | ratio | target ratio <= 1.2 |"
+  echo "|---|---|---|---|---|"
+  echo "| mapped (ms) | $record_mapped | $bare_mapped | $(ratio "$record_mapped" "$bare_mapped") | |"
+  echo "| ready (ms) | $record_ready | $bare_ready | $time_ratio | $(verdict "$time_ratio") |"
+  echo "| peak RSS (kB) | $record_hwm | $bare_hwm | $memory_ratio | $(verdict "$memory_ratio") |"
+  echo
+  echo "Samples:"
+  echo
+  echo '```'
+  cat "$XS_TMP/samples"
+  echo '```'
+} >"$results"
+cat "$results"
