@@ -1,6 +1,8 @@
 #include "about_window/text_fader.h"
 
+#include <QEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,6 +19,7 @@ TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
 
 void TTextFader::SetBackground(const QImage& background) {
   background_ = background.convertToFormat(QImage::Format_RGB32);
+  ForgetRenderedLines();
   update();
 }
 
@@ -76,25 +79,53 @@ void TTextFader::DrawLine(QImage& onto, const QString& text) const {
   painter.drawText(QRect(0, top, width, textHeight), flags, text);
 }
 
+QImage TTextFader::Background() const {
+  if (background_.size() == size()) return background_;
+  QImage base(size(), QImage::Format_RGB32);
+  base.fill(Qt::black);
+  QPainter painter(&base);
+  painter.drawImage(0, 0, background_);
+  return base;
+}
+
+QImage TTextFader::LineOnBackground(const QString& text, const QString& keep) const {
+  // A line is drawn once per fade, not once per step: the two pictures of a cross-fade
+  // stay the same while only the level moves.
+  for (const Rendered& r : rendered_) {
+    if (r.valid && r.text == text) return r.image;
+  }
+  Rendered* slot = &rendered_[0];
+  for (Rendered& r : rendered_) {
+    if (!r.valid || r.text != keep) {
+      slot = &r;
+      break;
+    }
+  }
+  slot->text = text;
+  slot->image = Background();
+  DrawLine(slot->image, text);
+  slot->valid = true;
+  return slot->image;
+}
+
+void TTextFader::ForgetRenderedLines() {
+  for (Rendered& r : rendered_) r.valid = false;
+}
+
+void TTextFader::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) ForgetRenderedLines();
+  QWidget::changeEvent(event);
+}
+
+void TTextFader::resizeEvent(QResizeEvent* event) {
+  ForgetRenderedLines();
+  QWidget::resizeEvent(event);
+}
+
 QImage TTextFader::Compose() const {
-  QImage base;
-  if (background_.size() == size()) {
-    base = background_;
-  } else {
-    base = QImage(size(), QImage::Format_RGB32);
-    base.fill(Qt::black);
-    QPainter painter(&base);
-    painter.drawImage(0, 0, background_);
-  }
-  if (level_ >= 100) {
-    DrawLine(base, current_);
-    return base;
-  }
-  QImage previous = base.copy();
-  QImage current = base.copy();
-  DrawLine(previous, previous_);
-  DrawLine(current, current_);
-  return Blend(previous, current, level_);
+  const QImage current = LineOnBackground(current_, previous_);
+  if (level_ >= 100) return current;
+  return Blend(LineOnBackground(previous_, current_), current, level_);
 }
 
 QImage TTextFader::Blend(const QImage& previous, const QImage& current, int level) {

@@ -20,7 +20,10 @@ class TTextFader : public QWidget {
   QStringList Lines() const { return lines_; }
   // What lies behind the line area (the window's gradient there); the box's size.
   void SetBackground(const QImage& background);
-  void SetTextColor(QColor c) { textColor_ = c; }
+  void SetTextColor(QColor c) {
+    textColor_ = c;
+    ForgetRenderedLines();
+  }
 
   // Times in ms, step in level points (0..100). RepeatCount 0 repeats without end;
   // above 0 the cycle stops on the last line once that many passes are complete.
@@ -61,9 +64,14 @@ class TTextFader : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DrawLine(QImage& onto, const QString& text) const;
+  QImage Background() const;
+  QImage LineOnBackground(const QString& text, const QString& keep) const;
+  void ForgetRenderedLines();
   void SetInterval(int ms);
 
   QTimer timer_;
@@ -83,6 +91,14 @@ class TTextFader : public QWidget {
   int interval_ = kFirstInterval;
   bool finished_ = false;
   int paintCount_ = 0;
+
+  // The previous and current lines drawn on the background, kept for the fade.
+  struct Rendered {
+    QString text;
+    QImage image;
+    bool valid = false;
+  };
+  mutable Rendered rendered_[2];
 };
 
 }  // namespace sobrimex

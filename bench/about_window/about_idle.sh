@@ -35,13 +35,11 @@ cpu_ticks() {  # utime + stime of the whole process, in clock ticks
   echo $((f[11] + f[12]))
 }
 
-run_ns() {  # on-CPU time of all the process's threads, in nanoseconds
-  local total=0 t first
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r first _ <"$t" || continue
-    total=$((total + first))
+thread_ns() {  # "<tid> <on-CPU ns>" for each live thread of the process
+  local t
+  for t in /proc/"$1"/task/*; do
+    read -r ns _ <"$t/schedstat" 2>/dev/null && echo "${t##*/} $ns"
   done
-  echo "$total"
 }
 
 # Visible windows of the program of exactly this size.
@@ -67,11 +65,16 @@ wait_for_window() {
 }
 
 measure() {  # prints "<ticks> <ns>" used over $phase seconds
-  local pid=$1 t0 n0 t1 n1
-  t0=$(cpu_ticks "$pid"); n0=$(run_ns "$pid")
+  local pid=$1 t0 t1 before after
+  t0=$(cpu_ticks "$pid"); before=$(thread_ns "$pid")
   sleep "$phase"
-  t1=$(cpu_ticks "$pid"); n1=$(run_ns "$pid")
-  echo "$((t1 - t0)) $((n1 - n0))"
+  t1=$(cpu_ticks "$pid"); after=$(thread_ns "$pid")
+  # Run time summed over the threads alive at both readings (a thread that came or went
+  # in between is left out; utime+stime counts everything).
+  local ns
+  ns=$(awk 'NR == FNR { start[$1] = $2; next } ($1 in start) { sum += $2 - start[$1] } END { printf "%d", sum }' \
+    <(echo "$before") <(echo "$after"))
+  echo "$((t1 - t0)) $ns"
 }
 
 report() {  # label ticks ns

@@ -200,6 +200,27 @@ class AboutWindowTest : public QObject {
     QCOMPARE(halfWay, TTextFader::Blend(first, second, 52));
   }
 
+  // Through a whole cycle and its wrap, each state shows exactly the line (or the blend
+  // of the two lines) it stands for, as a fader showing only that line draws it.
+  void everyStateShowsItsOwnLines() {
+    auto alone = [](const QString& line) {
+      auto single = ManualFader({line});
+      Ticks(*single, 25);
+      return single->Compose();
+    };
+    const QStringList lines = {"un", "deux", "trois"};
+    auto fader = ManualFader(lines);
+    for (int tick = 1; tick <= 175; ++tick) {
+      fader->Tick();
+      if (tick % 25 == 0) {
+        QCOMPARE(fader->Compose(), alone(fader->CurrentText()));
+      } else if (tick % 25 == 13 && tick > 25) {
+        QCOMPARE(fader->Compose(), TTextFader::Blend(alone(fader->PreviousText()), alone(fader->CurrentText()), 52));
+      }
+    }
+    QCOMPARE(fader->CurrentText(), QString("un"));
+  }
+
   void lineIsCentredOnItsBox() {
     auto fader = ManualFader({"Diplôme"});
     Ticks(*fader, 25);
