@@ -162,9 +162,10 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   Label1->adjustSize();
 
   const std::pair<QObject*, const char*> names[] = {
-      {Label6, "Label6"},   {Label5, "Label5"},   {Label2, "Label2"},           {Image2, "Image2"},
-      {TextFader1, "TextFader1"}, {Label3D4, "Label3D4"}, {Image1, "Image1"}, {Label4, "Label4"},
-      {AsUrlLabel3, "AsUrlLabel3"}, {AsUrlLabel2, "AsUrlLabel2"}, {Label1, "Label1"}};
+      {Label6, "Label6"},         {Label5, "Label5"},           {Label2, "Label2"},
+      {Image2, "Image2"},         {TextFader1, "TextFader1"},   {Label3D4, "Label3D4"},
+      {Image1, "Image1"},         {Label4, "Label4"},           {AsUrlLabel3, "AsUrlLabel3"},
+      {AsUrlLabel2, "AsUrlLabel2"}, {Label1, "Label1"}};
   for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
 
   // The qualification line cycles from start-up, shown or not.
