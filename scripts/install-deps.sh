@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-apps xdotool imagemagick
   cups cups-client cups-ipp-utils libcups2-dev printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core
-  fp-utils xchm time xclip libx11-dev
+  fp-utils xchm time xclip libx11-dev tesseract-ocr tesseract-ocr-fra
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
