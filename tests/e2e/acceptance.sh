@@ -215,10 +215,50 @@ xs_read_field FlatEdit
 xs_expect_field Edit1 "5"
 xs_shot 07-after-new
 
+# --- A weight that is no number: the error report, and nothing written ------------------
+xs_clip_set "abc"
+xs_poll 3 xs_clip_is "abc"
+xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
+xdotool key ctrl+a ctrl+v
+xs_picture Calculer
+box_size() { # the error box: titled like the program, not the record window's size
+  local id geometry name
+  while read -r id geometry name; do
+    [ "$name" == "$XS_TITLE" ] && [ "${geometry%%+*}" != "${XS_RECORD_WIDTH}x${XS_RECORD_HEIGHT}" ] &&
+      box=$id && box_geometry=${geometry%%+*} && return 0
+  done < <(xs_windows)
+  return 1
+}
+box=""
+if xs_poll 10 box_size; then
+  xs_pass "error box titled '$XS_TITLE' ($box_geometry)"
+  xs_shot 08-error-box "$box"
+  # Its text, read back from the screenshot when an OCR engine is at hand.
+  if command -v tesseract >/dev/null; then
+    width=${box_geometry%x*} height=${box_geometry#*x}
+    convert "$XS_SHOTS/08-error-box.png" -crop "$((width - 52))x$((height - 42))+48+0" +repage \
+      -resize 300% -colorspace Gray "$XS_TMP/box-text.png"
+    box_text=$(tesseract "$XS_TMP/box-text.png" - -l fra --psm 6 2>/dev/null | tr '\n' ' ' |
+      sed "s/[‘’\`\"]/'/g; s/  */ /g; s/^ //; s/ $//")
+    xs_check "error message" "'abc' n'est pas une valeur en virgule flottante correcte." "$box_text"
+  else
+    xs_log "no OCR engine (tesseract): the error box's text is not read"
+  fi
+  xs_focus "$box"
+  xdotool key Return
+  xs_poll 10 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" && xs_pass "Enter dismissed the error box" ||
+    xs_fail "the error box stayed open after Enter"
+else
+  xs_fail "Calculer on the weight 'abc' showed no error box"
+fi
+# The estimate stopped at the weight: no result was written.
+xs_expect_field FlatEdit "0,00"
+xs_expect_field FlatEdit3 "0,000"
+
 # --- A right-click on the drink list asks the quit question; Non leaves all as it was -------
 windows_before=$(xs_window_count)
 xs_click "${XS_FIELD_X[FlatComboBox2]}" "${XS_FIELD_Y[FlatComboBox2]}" 3
-xs_answer_question Escape 08-quit-question-from-list
+xs_answer_question Escape 09-quit-question-from-list
 sleep 1 # time for a menu to show, if one wrongly did
 xs_check "windows after answering Non" "$windows_before" "$(xs_window_count)"
 xs_alive && xs_pass "the program goes on after Non" || xs_die "the program ended after Non"
@@ -238,7 +278,7 @@ if xs_poll 10 about_visible; then
   xs_pass "About window shown ($about_geometry)"
   xs_check "About window position (centred)" "$about_size+$(((XS_SCREEN_WIDTH - 401) / 2))+$(((XS_SCREEN_HEIGHT - 236) / 2))" "$about_geometry"
   sleep 0.5 # the fading line is under way
-  xs_shot 09-about "$about"
+  xs_shot 10-about "$about"
   xs_click 200 160 3 "$about"
   if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
     xs_pass "a right-click closed the About window"
@@ -266,7 +306,7 @@ xs_check "file the Aide picture opens" "[sobrimex.chm]" "${aide_call##* }"
 # --- Quit: a right-click on the background, then Oui ----------------------------------------
 xs_focus
 xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
-xs_answer_question Return 10-quit-question
+xs_answer_question Return 11-quit-question
 if xs_poll 20 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
   wait "$XS_PID"
   xs_check "exit code after Oui" "0" "$?"
