@@ -1,0 +1,171 @@
+// Reads number-text cases on stdin, one a line, and prints what the library gives for each,
+// so that a separate exact model can check the results bit for bit.
+//
+//   P <sep> <text>        ParseReal             -> OK <20 hex digits: sign/exponent, significand>
+//   I <text>              ParseInteger          -> OK <decimal>
+//   F <sep> <bits> <prec> FormatReal            -> OK <text>
+//   S <bits> <n>          ScaleByPowerOfTen     -> OK <bits>
+//   D <bits>              RoundToDouble         -> OK <16 hex digits>
+//   G <decimal>           FormatInteger         -> OK <text>
+//   R <sep> <weight> <strength> <volume> <sex> <hidden> <level>
+//                         RunEstimate           -> OK <field>=<text>,... (the writes in order)
+// <sep> is a code point in hex; texts are their UTF-8 bytes in hex, "_" for the empty text.
+// An error prints "ERR C|O|X <message in hex>" after the output (R lists its writes first).
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "estimate/estimate.h"
+#include "estimate/number_text.h"
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+  if (hex == "_") return {};
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+std::string ToHex(const std::string& text) {
+  if (text.empty()) return "_";
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+std::string BitsText(sobrimex::Extended value) {
+  unsigned char raw[16] = {};
+  std::memcpy(raw, &value, 10);
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, raw, 8);
+  unsigned se = static_cast<unsigned>(raw[8]) | (static_cast<unsigned>(raw[9]) << 8);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04x%016llx", se, static_cast<unsigned long long>(significand));
+  return buffer;
+}
+
+sobrimex::Extended FromBitsText(const std::string& hex) {
+  unsigned se = static_cast<unsigned>(std::stoul(hex.substr(0, 4), nullptr, 16));
+  std::uint64_t significand = std::stoull(hex.substr(4), nullptr, 16);
+  unsigned char raw[sizeof(sobrimex::Extended)] = {};
+  std::memcpy(raw, &significand, 8);
+  raw[8] = static_cast<unsigned char>(se & 0xFF);
+  raw[9] = static_cast<unsigned char>(se >> 8);
+  sobrimex::Extended value;
+  std::memcpy(&value, raw, sizeof value);
+  return value;
+}
+
+class MapFields : public sobrimex::EstimateFields {
+ public:
+  std::map<sobrimex::EstimateField, std::string> texts;
+  std::string writes;
+  std::string Text(sobrimex::EstimateField field) override { return texts[field]; }
+  void SetText(sobrimex::EstimateField field, const std::string& text) override {
+    texts[field] = text;
+    if (!writes.empty()) writes += ',';
+    writes += Name(field) + "=" + ToHex(text);
+  }
+  static std::string Name(sobrimex::EstimateField field) {
+    switch (field) {
+      case sobrimex::EstimateField::Edit5: return "Edit5";
+      case sobrimex::EstimateField::EditFloat: return "EditFloat";
+      case sobrimex::EstimateField::Edit1: return "Edit1";
+      case sobrimex::EstimateField::FlatComboBox1: return "FlatComboBox1";
+      case sobrimex::EstimateField::FlatEdit: return "FlatEdit";
+      case sobrimex::EstimateField::Edit12: return "Edit12";
+      case sobrimex::EstimateField::FlatEdit2: return "FlatEdit2";
+      case sobrimex::EstimateField::FlatEdit3: return "FlatEdit3";
+    }
+    return "?";
+  }
+};
+
+void RunOne(const std::string& line) {
+  std::istringstream in(line);
+  std::string op;
+  in >> op;
+  std::string out = "OK ";
+  MapFields fields;
+  try {
+    if (op == "P") {
+      std::string sep, text;
+      in >> sep >> text;
+      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
+      out += BitsText(sobrimex::ParseReal(FromHex(text)));
+    } else if (op == "I") {
+      std::string text;
+      in >> text;
+      out += std::to_string(sobrimex::ParseInteger(FromHex(text)));
+    } else if (op == "F") {
+      std::string sep, bits;
+      int precision = 0;
+      in >> sep >> bits >> precision;
+      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
+      out += ToHex(sobrimex::FormatReal(FromBitsText(bits), precision));
+    } else if (op == "S") {
+      std::string bits;
+      long long n = 0;
+      in >> bits >> n;
+      out += BitsText(sobrimex::ScaleByPowerOfTen(FromBitsText(bits), n));
+    } else if (op == "D") {
+      std::string bits;
+      in >> bits;
+      double d = sobrimex::RoundToDouble(FromBitsText(bits));
+      std::uint64_t raw = 0;
+      std::memcpy(&raw, &d, 8);
+      char buffer[24];
+      std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(raw));
+      out += buffer;
+    } else if (op == "G") {
+      long long v = 0;
+      in >> v;
+      out += sobrimex::FormatInteger(v);
+    } else if (op == "R") {
+      std::string sep, w, s, v, x, hidden, level;
+      in >> sep >> w >> s >> v >> x >> hidden >> level;
+      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
+      using F = sobrimex::EstimateField;
+      fields.texts[F::Edit5] = FromHex(w);
+      fields.texts[F::EditFloat] = FromHex(s);
+      fields.texts[F::Edit1] = FromHex(v);
+      fields.texts[F::FlatComboBox1] = FromHex(x);
+      fields.texts[F::FlatEdit2] = FromHex(hidden);
+      fields.texts[F::FlatEdit3] = FromHex(level);
+      sobrimex::RunEstimate(fields);
+      out += fields.writes.empty() ? "_" : fields.writes;
+    } else {
+      out = "BAD";
+    }
+  } catch (const sobrimex::EConvertError& e) {
+    out = (op == "R" ? "OK " + (fields.writes.empty() ? "_" : fields.writes) + " " : "") + "ERR C " + ToHex(e.what());
+  } catch (const sobrimex::EOverflow& e) {
+    out = (op == "R" ? "OK " + (fields.writes.empty() ? "_" : fields.writes) + " " : "") + "ERR O " + ToHex(e.what());
+  } catch (const std::exception& e) {
+    out = "ERR X " + ToHex(e.what());
+  }
+  std::cout << out << '\n';
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty()) RunOne(line);
+  }
+  return 0;
+}

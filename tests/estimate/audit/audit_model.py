@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+"""Exact model of the number texts and of the estimate, written from their rules alone.
+
+Extended values are kept as (neg, mant, exp) meaning (-1)^neg * mant * 2^exp, exactly, or
+the strings 'inf' / '-inf' / 'nan'. Every operation that the program rounds is rounded here
+once, to the 64-bit significand with gradual underflow (quantum 2^-16445 at the bottom),
+to nearest, ties to even.
+"""
+
+EXT_MIN_Q = -16445          # quantum of the subnormal extended values
+EXT_MAX_EXP = 16384         # a rounded magnitude of 2^16384 or more is infinite
+DBL_MIN_Q = -1074
+DBL_MAX_EXP = 1024
+
+ZERO = (0, 0, 0)
+
+
+def floor_log2(n, d):
+    """floor(log2(n/d)) for positive integers."""
+    k = n.bit_length() - d.bit_length()
+    if k >= 0:
+        if n < (d << k):
+            k -= 1
+    else:
+        if (n << -k) < d:
+            k -= 1
+    return k
+
+
+def round_q(neg, n, d, e2, prec=64, min_q=EXT_MIN_Q, max_exp=EXT_MAX_EXP):
+    """Round (-1)^neg * n/d * 2^e2 to the format; returns (neg, mant, exp) or '+inf'/'-inf'."""
+    if n == 0:
+        return (neg, 0, 0)
+    E = floor_log2(n, d) + e2
+    qe = max(E - (prec - 1), min_q)
+    s = e2 - qe
+    if s >= 0:
+        num, den = n << s, d
+    else:
+        num, den = n, d << -s
+    q, r = divmod(num, den)
+    if 2 * r > den or (2 * r == den and (q & 1)):
+        q += 1
+    if q == 0:
+        return (neg, 0, 0)
+    # normalise trailing zeros away (keeps numbers small)
+    tz = (q & -q).bit_length() - 1
+    q >>= tz
+    qe += tz
+    if q.bit_length() + qe > max_exp:
+        return '-inf' if neg else 'inf'
+    return (neg, q, qe)
+
+
+def is_inf(x):
+    return isinstance(x, str)
+
+
+def ext_round_exact(neg, n, e):
+    return round_q(neg, n, 1, e)
+
+
+def mul(x, y):
+    if is_inf(x) or is_inf(y):
+        raise OverflowError
+    return round_q(x[0] ^ y[0], x[1] * y[1], 1, x[2] + y[2])
+
+
+def div(x, y):
+    if is_inf(x) or is_inf(y) or y[1] == 0:
+        raise OverflowError
+    return round_q(x[0] ^ y[0], x[1], y[1], x[2] - y[2])
+
+
+def add(x, y):
+    if is_inf(x) or is_inf(y):
+        raise OverflowError
+    # only used with non-negative operands here
+    assert x[0] == 0 and y[0] == 0
+    e = min(x[2], y[2])
+    n = (x[1] << (x[2] - e)) + (y[1] << (y[2] - e))
+    return round_q(0, n, 1, e)
+
+
+def from_int(i):
+    if i == 0:
+        return (0, 0, 0)
+    return round_q(1 if i < 0 else 0, abs(i), 1, 0)
+
+
+def to_fraction(x):
+    from fractions import Fraction
+    neg, m, e = x
+    v = Fraction(m) * (Fraction(2) ** e)
+    return -v if neg else v
+
+
+# ---- bit patterns ---------------------------------------------------------------------
+
+def from_bits(hex20):
+    """20 hex digits: 4 of sign/exponent then 16 of significand."""
+    se = int(hex20[:4], 16)
+    sig = int(hex20[4:], 16)
+    neg = se >> 15
+    E = se & 0x7FFF
+    if E == 0x7FFF:
+        if sig & ((1 << 63) - 1):
+            return 'nan'
+        return '-inf' if neg else 'inf'
+    if E == 0:
+        return norm((neg, sig, EXT_MIN_Q))
+    return norm((neg, sig, E - 16383 - 63))
+
+
+def norm(x):
+    neg, m, e = x
+    if m == 0:
+        return (neg, 0, 0)
+    tz = (m & -m).bit_length() - 1
+    return (neg, m >> tz, e + tz)
+
+
+def to_bits(x):
+    if x == 'inf':
+        return '7fff8000000000000000'
+    if x == '-inf':
+        return 'ffff8000000000000000'
+    neg, m, e = x
+    if m == 0:
+        return ('8000' if neg else '0000') + '0' * 16
+    E = m.bit_length() - 1 + e          # power-of-two exponent
+    if E < -16382:                      # subnormal
+        sig = m << (e - EXT_MIN_Q)
+        be = 0
+    else:
+        sig = m << (63 - (m.bit_length() - 1))
+        be = E + 16383
+    return '%04x%016x' % (be | (neg << 15), sig)
+
+
+def dbl_to_bits(x):
+    neg, m, e = x
+    if m == 0:
+        return '%016x' % (neg << 63)
+    E = m.bit_length() - 1 + e
+    if E < -1022:
+        sig = m << (e - DBL_MIN_Q)
+        be = 0
+    else:
+        sig = (m << (52 - (m.bit_length() - 1))) & ((1 << 52) - 1)
+        be = E + 1023
+    return '%016x' % ((neg << 63) | (be << 52) | sig)
+
+
+# ---- powers of ten --------------------------------------------------------------------
+
+P_SMALL = [ext_round_exact(0, 10 ** k, 0) for k in range(32)]
+P_MID = [ext_round_exact(0, 10 ** (32 * k), 0) for k in range(1, 16)]
+P_BIG = [ext_round_exact(0, 10 ** (512 * k), 0) for k in range(1, 10)]
+
+
+def scale(x, n):
+    if n == 0:
+        return x
+    if is_inf(x):
+        raise OverflowError
+    if abs(n) >= 5120:
+        if n > 0:
+            return '-inf' if x[0] else 'inf'
+        return (x[0], 0, 0)
+    a = abs(n) % 32
+    b = (abs(n) // 32) % 16
+    c = abs(n) // 512
+    op = mul if n > 0 else div
+    # 10^0 is 1: multiplying by it changes nothing, so always applying it is harmless
+    x = op(x, P_SMALL[a])
+    if is_inf(x):
+        return x
+    if b:
+        x = op(x, P_MID[b - 1])
+        if is_inf(x):
+            return x
+    if c:
+        x = op(x, P_BIG[c - 1])
+    return x
+
+
+# ---- ParseReal ------------------------------------------------------------------------
+
+class ConvertError(Exception):
+    pass
+
+
+def float_msg(text):
+    return b"'" + text + "' n'est pas une valeur en virgule flottante correcte".encode()
+
+
+def int_msg(text):
+    return b"'" + text + "' n'est pas une valeur entière correcte".encode()
+
+
+def sep_bytes(sep):
+    """The separator in force as UTF-8 bytes: unreadable code points leave '.'."""
+    if sep == 0 or 0xD800 <= sep <= 0xDFFF or sep > 0x10FFFF:
+        sep = ord('.')
+    return chr(sep).encode('utf-8')
+
+
+def parse_real(text, sep):
+    """text: bytes. Returns an extended value or raises ConvertError."""
+    sb = sep_bytes(sep)
+    i = 0
+    L = len(text)
+    while i < L and text[i] == 0x20:
+        i += 1
+    neg = 0
+    if i < L and text[i] in b'+-':
+        neg = 1 if text[i] == ord('-') else 0
+        i += 1
+    m = ZERO
+    ten = from_int(10)
+    consumed = False
+    try:
+        while i < L and 0x30 <= text[i] <= 0x39:
+            m = mul(m, ten)
+            if is_inf(m):
+                raise ConvertError
+            m = add(m, from_int(text[i] - 0x30))
+            if is_inf(m):
+                raise ConvertError
+            i += 1
+            consumed = True
+        f = 0
+        if text[i:i + len(sb)] == sb and len(sb) > 0:
+            i += len(sb)
+            consumed = True
+            while i < L and 0x30 <= text[i] <= 0x39:
+                m = mul(m, ten)
+                if is_inf(m):
+                    raise ConvertError
+                m = add(m, from_int(text[i] - 0x30))
+                if is_inf(m):
+                    raise ConvertError
+                i += 1
+                f += 1
+        if not consumed:
+            raise ConvertError
+        ex = 0
+        if i < L and text[i] in b'Ee':
+            i += 1
+            eneg = False
+            if i < L and text[i] in b'+-':
+                eneg = text[i] == ord('-')
+                i += 1
+            while i < L and 0x30 <= text[i] <= 0x39 and ex < 500:
+                ex = ex * 10 + (text[i] - 0x30)
+                i += 1
+            if eneg:
+                ex = -ex
+        while i < L and text[i] == 0x20:
+            i += 1
+        if i != L:
+            raise ConvertError
+        r = scale(m, ex - f)
+        if is_inf(r):
+            raise ConvertError
+    except OverflowError:
+        raise ConvertError
+    return (neg, r[1], r[2])
+
+
+# ---- ParseInteger ---------------------------------------------------------------------
+
+def parse_integer(text):
+    L = len(text)
+    if L == 0:
+        raise ConvertError
+    i = 0
+    while i < L and text[i] == 0x20:
+        i += 1
+    rest = text[i:]
+    hexd = b'0123456789abcdefABCDEF'
+    prefix = None
+    for p in (b'0x', b'0X', b'$', b'x', b'X'):
+        if rest.startswith(p):
+            prefix = p
+            break
+    if prefix is not None and len(rest) > len(prefix) and all(c in hexd for c in rest[len(prefix):]):
+        digits = rest[len(prefix):].decode()
+        v = int(digits, 16)
+        if len(digits.lstrip('0')) > 8:
+            raise ConvertError
+        return v - (1 << 32) if v >= (1 << 31) else v
+    j = 0
+    neg = False
+    if j < len(rest) and rest[j] in b'+-':
+        neg = rest[j] == ord('-')
+        j += 1
+    ds = rest[j:]
+    if len(ds) == 0 or not all(0x30 <= c <= 0x39 for c in ds):
+        raise ConvertError
+    v = int(ds.decode())
+    if neg:
+        v = -v
+    if v < -(1 << 31) or v > (1 << 31) - 1:
+        raise ConvertError
+    return v
+
+
+# ---- FormatReal -----------------------------------------------------------------------
+
+def round_whole(x):
+    """An extended value rounded to a whole number, ties to even: a Python int."""
+    neg, m, e = x
+    if e >= 0:
+        return m << e
+    q, r = divmod(m, 1 << -e)
+    h = 1 << (-e - 1)
+    if r > h or (r == h and (q & 1)):
+        q += 1
+    return q
+
+
+def format_real(x, prec, sep):
+    sb = sep_bytes(sep)
+    if x == 'nan':
+        return b'NAN'
+    if x == 'inf':
+        return b'INF'
+    if x == '-inf':
+        return b'-INF'
+    prec = max(2, min(18, prec))
+    neg, m, e2 = x
+    if m == 0:
+        return b'0'
+    e = m.bit_length() - 1 + e2
+    if e < -16382:
+        return b'0'
+    v = (0, m, e2)
+    X = (e * 19728) // 65536 + 1
+
+    def digits_for(X):
+        s = scale(v, 18 - X)
+        assert not is_inf(s)
+        return round_whole(s)
+
+    N = digits_for(X)
+    if N < 10 ** 17:
+        X -= 1
+        N = digits_for(X)
+    if N >= 10 ** 18:
+        q = div(from_int(N), from_int(10))
+        N = round_whole(q)
+        X += 1
+    s = str(N)
+    if len(s) != 18:
+        # the steps above always leave 18 digits; say so loudly if they ever do not
+        raise AssertionError('no 18-digit expansion for %r' % (x,))
+    if prec < 18 and s[prec] >= '5':
+        t = str(int(s[:prec]) + 1)
+        if len(t) > prec:
+            t = '1'
+            X += 1
+        s = t
+    else:
+        s = s[:prec]
+    D = s.rstrip('0')
+    out = b''
+    if X > prec or X < -3:
+        out = D[0].encode()
+        if len(D) > 1:
+            out += sb + D[1:].encode()
+        out += b'E' + str(X - 1).encode()
+    elif X <= 0:
+        out = b'0'
+        if D:
+            out += sb + b'0' * (-X) + D.encode()
+    else:
+        head = D[:X].ljust(X, '0')
+        out = head.encode()
+        if len(D) > X:
+            out += sb + D[X:].encode()
+    if neg:
+        out = b'-' + out
+    return out
+
+
+def format_integer(i):
+    return str(i).encode()
+
+
+# ---- the estimate ---------------------------------------------------------------------
+
+class Overflow(Exception):
+    pass
+
+
+def dbl(x):
+    """x rounded to the nearest double; Overflow when that gives an infinity."""
+    if is_inf(x):
+        raise Overflow
+    neg, m, e = x
+    r = round_q(neg, m, 1, e, prec=53, min_q=DBL_MIN_Q, max_exp=DBL_MAX_EXP)
+    if is_inf(r):
+        raise Overflow
+    return r
+
+
+MASCULIN = b'Masculin'
+FEMININ = 'Féminin'.encode()
+WOMEN = (0, 0x999999999999999A, -64)
+
+
+def run_estimate(fields, sep):
+    """fields: dict name -> bytes. Returns (list of writes, error or None)."""
+    writes = []
+
+    def write(name, val):
+        t = format_real(val, 15, sep)
+        fields[name] = t
+        writes.append((name, t))
+
+    def preal(name):
+        t = fields[name]
+        try:
+            return parse_real(t, sep)
+        except ConvertError:
+            raise RunError('C', float_msg(t))
+
+    def pint(name):
+        t = fields[name]
+        try:
+            return parse_integer(t)
+        except ConvertError:
+            raise RunError('C', int_msg(t))
+
+    def d(x):
+        try:
+            return dbl(x)
+        except Overflow:
+            raise RunError('O', 'Débordement en virgule flottante'.encode())
+
+    try:
+        W = d(preal('Edit5'))
+        S = d(preal('EditFloat'))
+        V = pint('Edit1')
+        P = mul(from_int(V), S)
+        Q = mul(P, from_int(8))
+        A0 = div(Q, from_int(1000))
+        write('FlatEdit', A0)
+        A = d(preal('FlatEdit'))
+        write('Edit12', mul(A, from_int(7)))
+        for sex, factor in ((MASCULIN, None), (FEMININ, WOMEN)):
+            if fields['FlatComboBox1'] == sex:
+                if factor is None:
+                    D0 = div(mul(W, from_int(7)), from_int(10))
+                else:
+                    D0 = mul(factor, W)
+                write('FlatEdit2', D0)
+                Dv = d(preal('FlatEdit2'))
+                if Dv[1] != 0:
+                    write('FlatEdit3', div(A, Dv))
+    except RunError as err:
+        return writes, (err.kind, err.msg)
+    return writes, None
+
+
+class RunError(Exception):
+    def __init__(self, kind, msg):
+        super().__init__(kind)
+        self.kind = kind
+        self.msg = msg
