@@ -14,7 +14,8 @@ TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   timer_.setInterval(interval_);
-  connect(&timer_, &QTimer::timeout, this, &TTextFader::Tick);
+  clock_.start();
+  connect(&timer_, &QTimer::timeout, this, &TTextFader::OnTimer);
 }
 
 void TTextFader::SetBackground(const QImage& background) {
@@ -25,10 +26,54 @@ void TTextFader::SetBackground(const QImage& background) {
 
 void TTextFader::SetActive(bool active) {
   if (!active) {
+    CatchUp();
+    sleeping_ = false;
     timer_.stop();
-  } else if (!timer_.isActive() && !finished_) {
-    timer_.start(interval_);
+    return;
   }
+  if (timer_.isActive() || sleeping_ || finished_) return;
+  dueAt_ = clock_.elapsed() + interval_;
+  if (isVisible()) {
+    timer_.start(interval_);
+  } else {
+    sleeping_ = true;
+  }
+}
+
+void TTextFader::OnTimer() {
+  const qint64 now = clock_.elapsed();
+  Tick();
+  dueAt_ = now + interval_;
+  // The first tick after showing came after what was left of an interval.
+  if (timer_.isActive() && timer_.interval() != interval_) timer_.start(interval_);
+}
+
+void TTextFader::CatchUp() {
+  if (!sleeping_) return;
+  const qint64 now = clock_.elapsed();
+  while (!finished_ && !lines_.isEmpty() && dueAt_ <= now) {
+    const qint64 due = dueAt_;
+    Tick();
+    dueAt_ = due + interval_;
+  }
+}
+
+void TTextFader::showEvent(QShowEvent* event) {
+  if (sleeping_) {
+    CatchUp();
+    sleeping_ = false;
+    if (!finished_) timer_.start(static_cast<int>(std::max<qint64>(0, dueAt_ - clock_.elapsed())));
+  }
+  QWidget::showEvent(event);
+}
+
+void TTextFader::hideEvent(QHideEvent* event) {
+  // Nothing is painted while hidden, so the timer need not wake the program.
+  if (timer_.isActive()) {
+    timer_.stop();
+    sleeping_ = true;
+  }
+  QWidget::hideEvent(event);
 }
 
 void TTextFader::SetInterval(int ms) {

@@ -1,6 +1,7 @@
 #pragma once
 // The About window's fading qualification line: one line at a time, each cross-fading
 // in over the previous one, then held, cycling through the lines.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -39,19 +40,21 @@ class TTextFader : public QWidget {
   // Starts the component's timer (first tick after kFirstInterval) or stops it. The
   // state is kept either way: starting again continues the cycle.
   void SetActive(bool active);
-  bool Active() const { return timer_.isActive(); }
+  bool Active() const { return timer_.isActive() || sleeping_; }
 
   // One timer tick. Called by the timer; tests call it directly with the timer stopped.
   void Tick();
 
-  // The state the next paint shows and the interval until the next tick.
-  int Interval() const { return interval_; }
-  int Level() const { return level_; }
-  int LineIndex() const { return index_; }
-  int PassCount() const { return passes_; }
-  QString PreviousText() const { return previous_; }
-  QString CurrentText() const { return current_; }
-  bool Finished() const { return finished_; }
+  // The state the next paint shows and the interval until the next tick. While the line
+  // is hidden its ticks are not woken up for one by one: they are run when the state is
+  // next looked at or shown, each at the time it was due, so the cycle is the same.
+  int Interval() const { return Synced().interval_; }
+  int Level() const { return Synced().level_; }
+  int LineIndex() const { return Synced().index_; }
+  int PassCount() const { return Synced().passes_; }
+  QString PreviousText() const { return Synced().previous_; }
+  QString CurrentText() const { return Synced().current_; }
+  bool Finished() const { return Synced().finished_; }
 
   // The line area as it is shown in the current state, composed off-screen.
   QImage Compose() const;
@@ -64,6 +67,8 @@ class TTextFader : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -73,8 +78,18 @@ class TTextFader : public QWidget {
   QImage LineOnBackground(const QString& text, const QString& keep) const;
   void ForgetRenderedLines();
   void SetInterval(int ms);
+  void OnTimer();
+  // Runs the ticks that fell due while the line was hidden.
+  void CatchUp();
+  const TTextFader& Synced() const {
+    const_cast<TTextFader*>(this)->CatchUp();
+    return *this;
+  }
 
   QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 dueAt_ = 0;      // clock time of the next tick
+  bool sleeping_ = false;  // active, but hidden: no wake-ups
   QStringList lines_;
   QImage background_;
   QColor textColor_ = Qt::white;
