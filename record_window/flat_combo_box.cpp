@@ -270,7 +270,11 @@ void TFlatComboBox::mousePressEvent(QMouseEvent* event) {
     StartDrag(this);
     return;
   }
-  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  // A date being checked may keep the focus: the list then stays closed.
+  if (!FocusFromClick(this)) {
+    event->accept();
+    return;
+  }
   if (ReadOnly()) {
     event->accept();
     return;

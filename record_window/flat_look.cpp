@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -17,6 +19,10 @@ TFlatLook::DragObserver& DragHook() {
 TFlatLook::ContextMenuObserver& MenuHook() {
   static TFlatLook::ContextMenuObserver observer;
   return observer;
+}
+QPointer<QWidget>& RefusedTarget() {
+  static QPointer<QWidget> target;
+  return target;
 }
 }  // namespace
 
@@ -82,6 +88,22 @@ void TFlatLook::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globa
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(globalPos);
+}
+
+void TFlatLook::NoteFocusRefused(QWidget* target) {
+  RefusedTarget() = target;
+  // The press (and the context-menu request that follows it) is handled in the current
+  // dispatch; a later click is a new attempt.
+  QTimer::singleShot(0, [] { RefusedTarget() = nullptr; });
+}
+
+bool TFlatLook::FocusFromClick(QWidget* field) {
+  if (field == nullptr) return false;
+  // Refused already during this click (the toolkit's own focus move on the press).
+  if (RefusedTarget() == field) return false;
+  if (field->hasFocus()) return true;
+  field->setFocus(Qt::MouseFocusReason);
+  return RefusedTarget() != field;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -165,7 +187,7 @@ void TFlatLineEdit::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::RightButton) {
       // The right button still gives the field the focus, for its edit menu.
-      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+      FocusFromClick(this);
       event->accept();
       return;
     }
@@ -201,7 +223,8 @@ void TFlatLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TFlatLineEdit::contextMenuEvent(QContextMenuEvent* event) {
-  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   event->accept();
+  // A date being checked kept the focus: no menu for a field that does not have it.
+  if (!FocusFromClick(this)) return;
   ShowContextMenu(this, CreateEditMenu(), event->globalPos());
 }

@@ -49,6 +49,14 @@ class TFlatLook {
   static void SetContextMenuObserver(ContextMenuObserver observer);
   static void ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos);
 
+  // A date field whose changed text is incomplete keeps the focus when the user moves it
+  // to another field; it notes the field that was refused, until the click that caused
+  // it has been handled.
+  static void NoteFocusRefused(QWidget* target);
+  // Gives a clicked field the focus. Returns false when a date field being checked kept
+  // it, so the click must not go on to open a list or an edit menu.
+  static bool FocusFromClick(QWidget* field);
+
  protected:
   // Called after any setting changed, so the widget can repaint or re-configure itself.
   virtual void FlatLookChanged() = 0;

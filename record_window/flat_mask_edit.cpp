@@ -165,6 +165,8 @@ bool TFlatMaskEdit::Validate() {
     }
   }
   if (firstBlank < 0) return true;
+  // Where the focus was going, when it is leaving the field.
+  QWidget* const refused = QApplication::focusWidget();
   sobrimex::Beep();
   if (!hasFocus()) {
     // Putting the focus back is no move into the field: the saved text stays.
@@ -175,6 +177,7 @@ bool TFlatMaskEdit::Validate() {
   deselect();
   setCursorPosition(firstBlank);
   sobrimex::ShowErrorReport(QString::fromUtf8(kInvalidInputMessage));
+  if (refused != nullptr && refused != this) NoteFocusRefused(refused);
   return false;
 }
 

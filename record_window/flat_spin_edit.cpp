@@ -65,14 +65,14 @@ class TFlatSpinButton : public QWidget {
 
   void mousePressEvent(QMouseEvent* event) override {
     // The press first moves the keyboard focus into the field.
-    if (!owner_->hasFocus()) owner_->setFocus(Qt::MouseFocusReason);
+    const bool focused = TFlatLook::FocusFromClick(owner_);
     if (event->button() != Qt::LeftButton) {
       event->ignore();
       return;
     }
     event->accept();
     // Another field may have refused to let the focus go (a date being checked).
-    if (!owner_->hasFocus()) return;
+    if (!focused || !owner_->hasFocus()) return;
     pressed_ = true;
     inside_ = true;
     repeat_.start(kFirstRepeatMs);

@@ -1,5 +1,6 @@
 // Date fields: fitting a written text to the mask, typing over positions, the changed
 // mark, Escape, the check of a changed date when it is left, and the read-only variant.
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
@@ -7,7 +8,10 @@
 #include <memory>
 
 #include "field_test_support.h"
+#include "record_window/flat_combo_box.h"
+#include "record_window/flat_edit.h"
 #include "record_window/flat_mask_edit.h"
+#include "record_window/flat_spin_edit.h"
 
 using fieldtest::FieldWindow;
 using fieldtest::Press;
@@ -302,6 +306,82 @@ class MaskEditTest : public QObject {
     QCOMPARE(w.field->text(), "15/12/202_");
     Press(w.field, "\x1b");
     QCOMPARE(w.field->text(), "15/12/2024");
+  }
+
+  // A click on another field that the refused date keeps from taking the focus does
+  // nothing more: no list opens, no edit menu, no arrow step, and only one message.
+  void clickRefusedByTheDateDoesNothingMore_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("button");
+    QTest::newRow("left click on a list") << "list" << int(Qt::LeftButton);
+    QTest::newRow("right-click in a text field") << "text" << int(Qt::RightButton);
+    QTest::newRow("right-click on a result field") << "result" << int(Qt::RightButton);
+    QTest::newRow("left press on a spin button") << "spin button" << int(Qt::LeftButton);
+    QTest::newRow("right-click on a spin button") << "spin button" << int(Qt::RightButton);
+  }
+  void clickRefusedByTheDateDoesNothingMore() {
+    QFETCH(QString, target);
+    QFETCH(int, button);
+    fieldtest::BeepCounter beep;
+    fieldtest::ErrorCapture errors;
+    fieldtest::MenuCapture menus;
+    DateWindow w;
+    auto* list = new TFlatComboBox(&w.window);
+    list->SetItems({QStringLiteral("Masculin"), QStringLiteral("Féminin")});
+    list->SetItemIndex(0);
+    auto* text = new TFlatEdit(&w.window);
+    auto* result = new TFlatEdit(&w.window);
+    result->SetReadOnly(true);
+    result->SetDragMode(dmAutomatic);
+    result->SetText(QStringLiteral("0,101"));
+    auto* spin = new TFlatSpinEditInteger(&w.window);
+    spin->SetMinValue(50);
+    spin->SetMaxValue(10000);
+    spin->SetText(QStringLiteral("170"));
+    for (QWidget* field : {static_cast<QWidget*>(list), static_cast<QWidget*>(text), static_cast<QWidget*>(result),
+                           static_cast<QWidget*>(spin)})
+      w.window.layout()->addWidget(field), field->show();
+    QVERIFY(w.activated);
+    QTRY_VERIFY(QApplication::activeWindow() == &w.window);
+    w.field->SetText("");
+    w.field->setFocus(Qt::MouseFocusReason);
+    w.field->setCursorPosition(0);
+    Press(w.field, "1");
+
+    QWidget* clicked = target == "list" ? static_cast<QWidget*>(list)
+                       : target == "text" ? static_cast<QWidget*>(text)
+                       : target == "result" ? static_cast<QWidget*>(result)
+                                            : spin->UpButton();
+    const QPoint at = clicked->rect().center();
+    if (button == Qt::RightButton) {
+      fieldtest::RightClick(clicked, at);
+    } else {
+      QTest::mousePress(clicked, Qt::LeftButton, {}, at);
+      QTest::qWait(600);  // past the first auto-repeat of a spin button
+      QTest::mouseRelease(clicked, Qt::LeftButton, {}, at);
+    }
+
+    QCOMPARE(errors.messages, QStringList{kShownMessage});
+    QCOMPARE(beep.count, 1);
+    QVERIFY(w.field->hasFocus());
+    QCOMPARE(w.field->cursorPosition(), 6);
+    QVERIFY(menus.fields.isEmpty());
+    QVERIFY(!list->view()->isVisible());
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+    QCOMPARE(spin->Text(), "170");
+    QCOMPARE(w.window.windowMenus, 0);
+    // Once the date is complete, the same click does its work.
+    Press(w.field, "1999");
+    QApplication::processEvents();
+    if (button == Qt::RightButton) {
+      fieldtest::RightClick(clicked, at);
+      QCOMPARE(menus.fields.size(), 1);
+    } else {
+      QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
+      QVERIFY(target == "list" ? list->view()->isVisible() : spin->Text() == "171");
+      list->hidePopup();
+    }
+    QCOMPARE(errors.messages.size(), 1);
   }
 
   void clipboard() {
