@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,7 +37,19 @@ LinkObserver& LinkHook() {
   static LinkObserver observer;
   return observer;
 }
+// A button or a drag in progress is released before the failure is dealt with.
+void ReleaseMouseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+// The screen the question is asked on: its owner's, else the main one.
+QScreen* ScreenOf(const QWidget* owner) {
+  if (owner != nullptr && owner->screen() != nullptr) return owner->screen();
+  return QGuiApplication::primaryScreen();
+}
 }  // namespace
+
+EAbort::EAbort() : std::runtime_error("Opération abandonnée") {}
 
 QString CompleteErrorMessage(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
@@ -46,8 +59,7 @@ QString CompleteErrorMessage(const QString& message) {
 void SetErrorReportObserver(ErrorReportObserver observer) { ErrorObserver() = std::move(observer); }
 
 void ShowErrorReport(const QString& message) {
-  // A button or a drag in progress is released before the box takes over.
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  ReleaseMouseCapture();
   const QString text = CompleteErrorMessage(message);
   if (ErrorObserver() && ErrorObserver()(text)) return;
 
@@ -70,6 +82,8 @@ class QuestionDialog : public QDialog {
     setWindowTitle(QStringLiteral("Confirmation"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The system's message font, as the message boxes use it.
+    setFont(QApplication::font("QMessageBox"));
 
     const QFontMetrics fm(font());
     const int avgWidth =
@@ -77,6 +91,7 @@ class QuestionDialog : public QDialog {
     const int lineHeight = fm.height();
 
     auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop);
@@ -88,7 +103,7 @@ class QuestionDialog : public QDialog {
     message->setMinimumHeight(32);
     message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     int halfScreen = 640;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) halfScreen = screen->availableGeometry().width() / 2;
+    if (QScreen* screen = ScreenOf(parent)) halfScreen = screen->geometry().width() / 2;
     message->setMaximumWidth(halfScreen);
     message->setMinimumWidth(std::min(halfScreen, fm.horizontalAdvance(text)));
 
@@ -133,6 +148,15 @@ class QuestionDialog : public QDialog {
   Answer answer() const { return answer_; }
 
  protected:
+  // Centred on the screen, whatever window asks the question.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (QScreen* screen = ScreenOf(parentWidget())) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->geometry().center());
+      move(frame.topLeft());
+    }
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
       Finish(Answer::No);
@@ -195,6 +219,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const EAbort&) {
+    // The silent abort ends the command without a word.
+    ReleaseMouseCapture();
   } catch (const std::exception& failure) {
     ShowErrorReport(QString::fromUtf8(failure.what()));
   } catch (...) {

@@ -6,12 +6,20 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
 namespace sobrimex {
 
 inline constexpr const char* kApplicationTitle = "SOBRIMEX 2.2";
+
+// The silent abort: a failure that ends the running command without any message.
+// Its text is "Opération abandonnée"; the error report drops it.
+class EAbort : public std::runtime_error {
+ public:
+  EAbort();
+};
 
 // The error report's text rule: a "." is appended when the message is not empty and its
 // last character comes after "." in character-code order ("Valeur" -> "Valeur.",
@@ -51,7 +59,8 @@ using LinkObserver = std::function<bool(const QString& trimmedTarget)>;
 void SetLinkObserver(LinkObserver observer);
 
 // The application object: catches every exception that leaves an event handler and
-// shows it by the error report, so none crosses the event loop.
+// shows it by the error report (a silent abort only releases the mouse), so none
+// crosses the event loop.
 class TApplication : public QApplication {
   Q_OBJECT
  public:
