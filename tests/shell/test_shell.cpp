@@ -1,31 +1,75 @@
-// The error report, the question dialog, the regional settings and the gradient.
+// The error report, the question dialog, start-up failures, the regional settings and
+// the decorative pieces (gradient, shadowed title, link label).
+#include <QDesktopServices>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <functional>
+#include <stdexcept>
 
 #include "estimate/number_text.h"
 #include "shell/decor.h"
 #include "shell/error_report.h"
 #include "shell/regional.h"
+#include "shell/startup.h"
 #include "tests/support/test_main.h"
 
 using sobrimex::Answer;
 
 namespace {
 
-// A widget whose handler fails the way a command does, with the estimate's error.
+// A widget whose handler fails the way a command does, with the estimate's error. It
+// holds a field that has the focus, as the record window does during a command.
 class FailingWidget : public QWidget {
  public:
   int clicks = 0;
+  QLineEdit* field = new QLineEdit(this);
+
+  FailingWidget() { field->setGeometry(0, 80, 100, 20); }
 
  protected:
   void mousePressEvent(QMouseEvent*) override {
     ++clicks;
     if (clicks == 1) throw sobrimex::EConvertError("'abc' n'est pas une valeur en virgule flottante correcte");
   }
+};
+
+// A widget whose press handler takes the mouse, as a button or a drag does, then runs
+// `failure`.
+class GrabbingWidget : public QWidget {
+ public:
+  std::function<void()> failure;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    grabMouse();
+    failure();
+  }
+};
+
+// Counts the clicks that reach it.
+class ClickCounter : public QWidget {
+ public:
+  int clicks = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+// Receives the addresses the desktop is asked to open (QDesktopServices URL handler).
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+  Q_INVOKABLE void open(const QUrl& url) { urls << url; }
 };
 
 // Runs `action` on the next modal window to appear, from inside its own event loop.
@@ -80,6 +124,9 @@ class ShellTest : public QObject {
     widget.resize(100, 100);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.activateWindow();
+    widget.field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget.field);
 
     int boxes = 0;
     QString caption, text;
@@ -95,15 +142,17 @@ class ShellTest : public QObject {
       buttonCount = static_cast<int>(box->buttons().size());
       box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(50, 30));
     QCOMPARE(boxes, 1);
+    // The control that had the focus has it again.
+    QTRY_COMPARE(QApplication::focusWidget(), widget.field);
     QCOMPARE(caption, QStringLiteral("SOBRIMEX 2.2"));
     QCOMPARE(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttonCount, 1);
 
     // The loop goes on: the next click is delivered normally and shows nothing.
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(50, 30));
     QCOMPARE(widget.clicks, 2);
     QCOMPARE(boxes, 1);
   }
@@ -120,6 +169,86 @@ class ShellTest : public QObject {
     sobrimex::SetErrorReportObserver(nullptr);
   }
 
+  // Whatever leaves a handler, the mouse is released; only a silent abort goes unreported.
+  void failureReleasesTheMouse_data() {
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QStringList>("reports");
+    QTest::newRow("conversion error")
+        << std::function<void()>([] { throw sobrimex::EConvertError("'x' n'est pas une valeur entière correcte"); })
+        << QStringList{QStringLiteral("'x' n'est pas une valeur entière correcte.")};
+    QTest::newRow("message ending in a full stop")
+        << std::function<void()>([] { throw std::runtime_error("Aucune imprimante par défaut sélectionnée."); })
+        << QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")};
+    QTest::newRow("silent abort") << std::function<void()>([] { throw sobrimex::EAbort(); }) << QStringList{};
+  }
+  void failureReleasesTheMouse() {
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QStringList, reports);
+    QStringList seen;
+    sobrimex::SetErrorReportObserver([&](const QString& t) {
+      seen << t;
+      return true;
+    });
+    GrabbingWidget widget;
+    widget.failure = failure;
+    widget.resize(100, 100);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::mousePress(&widget, Qt::LeftButton);
+    sobrimex::SetErrorReportObserver(nullptr);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(seen, reports);
+    QTest::mouseRelease(&widget, Qt::LeftButton);
+  }
+
+  void silentAbortText() { QCOMPARE(QString::fromUtf8(sobrimex::EAbort().what()), QStringLiteral("Opération abandonnée")); }
+
+  // A failure before the message loop: one box "Erreur d'application" with the stop icon,
+  // naming the failure's kind and giving its message; the program then ends with 1.
+  void startupFailure_data() {
+    QTest::addColumn<std::function<void()>>("steps");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("all steps run") << std::function<void()>([] {}) << true << QString();
+    QTest::newRow("program's own error")
+        << std::function<void()>([] { throw sobrimex::EConvertError("'é' n'est pas une valeur entière correcte"); })
+        << false << QStringLiteral("Exception EConvertError : 'é' n'est pas une valeur entière correcte");
+    QTest::newRow("library error") << std::function<void()>([] { throw std::bad_alloc(); }) << false
+                                   << QStringLiteral("Exception bad_alloc : std::bad_alloc");
+    QTest::newRow("not an exception object") << std::function<void()>([] { throw 42; }) << false
+                                             << QStringLiteral("Exception inconnue : Erreur inconnue");
+  }
+  void startupFailure() {
+    QFETCH(std::function<void()>, steps);
+    QFETCH(bool, started);
+    QFETCH(QString, text);
+    if (started) {
+      QVERIFY(sobrimex::RunStartup(steps));
+      QCOMPARE(QApplication::activeModalWidget(), nullptr);
+      return;
+    }
+    int boxes = 0;
+    QString caption, shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttonCount = 0;
+    OnNextModal([&](QWidget* modal) {
+      ++boxes;
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      caption = box->windowTitle();
+      shown = box->text();
+      icon = box->icon();
+      buttonCount = static_cast<int>(box->buttons().size());
+      box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!sobrimex::RunStartup(steps));
+    QCOMPARE(boxes, 1);
+    QCOMPARE(caption, QStringLiteral("Erreur d'application"));
+    QCOMPARE(shown, text);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttonCount, 1);
+  }
+
   void questionAnswers_data() {
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("answer");
@@ -129,6 +258,8 @@ class ShellTest : public QObject {
     QTest::newRow("Tab to Non, Enter") << 3 << int(Answer::No);
     QTest::newRow("access key N") << 4 << int(Answer::No);
     QTest::newRow("access key O") << 5 << int(Answer::Yes);
+    QTest::newRow("Alt and access key N") << 6 << int(Answer::No);
+    QTest::newRow("Alt and access key O") << 7 << int(Answer::Yes);
   }
   void questionAnswers() {
     QFETCH(int, how);
@@ -154,6 +285,8 @@ class ShellTest : public QObject {
           break;
         case 4: QTest::keyClick(QApplication::focusWidget(), Qt::Key_N); break;
         case 5: QTest::keyClick(QApplication::focusWidget(), Qt::Key_O); break;
+        case 6: QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier); break;
+        case 7: QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier); break;
       }
     });
     QCOMPARE(int(sobrimex::AskQuestion(question)), answer);
@@ -162,6 +295,82 @@ class ShellTest : public QObject {
     QCOMPARE(yesText, QStringLiteral("&Oui"));
     QCOMPARE(noText, QStringLiteral("&Non"));
     QVERIFY(yesIsDefault);
+  }
+
+  // The dialog's layout in units of its font's average character width and height,
+  // centred on the screen even when the asking window lies elsewhere; the text wraps at
+  // half the screen's width; other windows take no clicks meanwhile.
+  void questionLayout_data() {
+    QTest::addColumn<QString>("question");
+    QTest::newRow("quit question") << QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+    QTest::newRow("print question") << QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
+    QTest::newRow("text wider than half the screen")
+        << QString(QStringLiteral("Une question bien plus longue que la moitié de l'écran ")).repeated(8);
+  }
+  void questionLayout() {
+    QFETCH(QString, question);
+    QWidget owner;
+    owner.setGeometry(0, 0, 120, 80);
+    owner.show();
+    ClickCounter other;
+    other.setGeometry(200, 0, 100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    QRect dialogFrame, icon, message, yes, no;
+    QSize client;
+    int messageHeightForWidth = 0;
+    int avg = 0, height = 0, clicksMeanwhile = -1;
+    bool questionIcon = false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    OnNextModal([&](QWidget* dialog) {
+      const QFontMetrics fm(dialog->font());
+      avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+      height = fm.height();
+      dialogFrame = dialog->frameGeometry();
+      client = dialog->size();
+      auto* iconLabel = dialog->findChild<QLabel*>("icon");
+      auto* messageLabel = dialog->findChild<QLabel*>("message");
+      icon = iconLabel->geometry();
+      message = messageLabel->geometry();
+      messageHeightForWidth = messageLabel->heightForWidth(message.width());
+      yes = dialog->findChild<QPushButton*>("yes")->geometry();
+      no = dialog->findChild<QPushButton*>("no")->geometry();
+      const QPixmap expected = dialog->style()
+                                   ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, dialog)
+                                   .pixmap(iconLabel->pixmap().deviceIndependentSize().toSize());
+      questionIcon = !iconLabel->pixmap().isNull() && iconLabel->pixmap().toImage() == expected.toImage();
+      QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+      clicksMeanwhile = other.clicks;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(int(sobrimex::AskQuestion(question, &owner)), int(Answer::No));
+    QVERIFY(avg > 0 && height > 0);
+    QVERIFY(questionIcon);
+    QCOMPARE(clicksMeanwhile, 0);
+
+    QVERIFY2(qAbs(dialogFrame.center().x() - screen->geometry().center().x()) <= 1, "centred across the screen");
+    QVERIFY2(qAbs(dialogFrame.center().y() - screen->geometry().center().y()) <= 1, "centred down the screen");
+    QCOMPARE(icon.left(), 2 * avg);
+    QCOMPARE(icon.top(), height);
+    QCOMPARE(message.left() - icon.right() - 1, avg * 5 / 2);
+    QVERIFY(message.height() >= 32);
+    QVERIFY(message.height() >= messageHeightForWidth);  // no line of the text is cut off
+    QVERIFY(message.width() <= screen->geometry().width() / 2);
+    QVERIFY(client.width() - message.right() - 1 >= 2 * avg);
+    if (QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(question) > screen->geometry().width() / 2) {
+      QVERIFY2(message.height() >= 3 * height, "a long text wraps onto several lines");
+    }
+    QCOMPARE(yes.top() - std::max(icon.bottom(), message.bottom()) - 1, height * 5 / 4);
+    QCOMPARE(no.top(), yes.top());
+    for (const QRect& button : {yes, no}) {
+      QCOMPARE(button.height(), height * 7 / 4);
+      QVERIFY(button.width() >= avg * 25 / 2);
+    }
+    QVERIFY(yes.left() < no.left());
+    QCOMPARE(no.left() - yes.right() - 1, avg);
+    QVERIFY2(qAbs((yes.left() + no.right() + 1) - client.width()) <= 1, "buttons centred in their row");
+    QCOMPARE(client.height() - no.bottom() - 1, height);
   }
 
   void regionalSettingsSetTheNumberSeparator() {
@@ -190,6 +399,123 @@ class ShellTest : public QObject {
     // 64 * 566 / 256 = 141.5: the half goes away from zero, so row 141 is still band 63.
     QCOMPARE(image.pixelColor(10, 141), sobrimex::GradientBand(63));
     QCOMPARE(image.pixelColor(10, 142), sobrimex::GradientBand(64));
+  }
+
+  // The system's announcement of new regional settings makes them the ones in force.
+  void localeChangeRereadsTheSettings() {
+    const QString system = QLocale::system().decimalPoint();
+    const QLocale other = system == QStringLiteral(",") ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : QLocale(QLocale::French, QLocale::France);
+    sobrimex::ReadRegionalSettings(other);
+    QVERIFY(QString(sobrimex::Regional().decimalSeparator) != system);
+    sobrimex::WatchRegionalSettings();
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    QCOMPARE(QString(sobrimex::Regional().decimalSeparator), system.left(1));
+    QCOMPARE(QString(QChar(static_cast<char16_t>(sobrimex::DecimalSeparator()))), system.left(1));
+    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  }
+
+  // The shadowed title: the caption in black 3 px right and down, then the caption in
+  // white at its place over it, and nothing else: the parent shows everywhere around.
+  void label3DDrawsShadowThenTextWithoutBackground() {
+    QWidget parent;
+    parent.resize(220, 90);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    const QColor ground(0, 0, 200);
+    palette.setColor(QPalette::Window, ground);
+    parent.setPalette(palette);
+    auto* title = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), &parent);
+    QFont font(QStringLiteral("Bookman Old Style"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    title->setFont(font);
+    title->setGeometry(10, 10, 200, 70);
+    // A label that filled its background would show this colour instead of the parent's.
+    QPalette own = title->palette();
+    own.setColor(QPalette::Window, QColor(255, 0, 0));
+    title->setPalette(own);
+
+    // The caption's own dots, drawn as the label draws its text.
+    QImage glyphs(title->size(), QImage::Format_ARGB32);
+    glyphs.fill(Qt::transparent);
+    {
+      QPainter painter(&glyphs);
+      painter.setFont(font);
+      painter.setPen(Qt::white);
+      painter.drawText(QRect(QPoint(0, 0), title->size()), Qt::AlignLeft | Qt::AlignVCenter, title->Caption());
+    }
+    const auto inked = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < glyphs.width() && y < glyphs.height() && qAlpha(glyphs.pixel(x, y)) != 0;
+    };
+
+    const QImage shot = parent.grab().toImage().copy(title->geometry());
+    int white = 0, black = 0, wrong = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor expected = inked(x, y) ? QColor(Qt::white) : inked(x - 3, y - 3) ? QColor(Qt::black) : ground;
+        const QColor got = shot.pixelColor(x, y);
+        wrong += got != expected ? 1 : 0;
+        white += got == QColor(Qt::white) ? 1 : 0;
+        black += got == QColor(Qt::black) ? 1 : 0;
+      }
+    }
+    QVERIFY(white > 100);
+    QVERIFY(black > 30);
+    QCOMPARE(wrong, 0);
+  }
+
+  // The link: the hover font and colour while the pointer is over it, the remembered ones
+  // back when it leaves; a left click inside hands the trimmed target to the desktop.
+  void linkHoverAndClick() {
+    QWidget window;
+    window.resize(300, 60);
+    auto* link = new sobrimex::TAsUrlLabel(QStringLiteral("contact@example.org"), &window);
+    link->setGeometry(10, 10, 227, 22);
+    QFont normal(QStringLiteral("Arial"));
+    normal.setPixelSize(19);
+    link->setFont(normal);
+    link->SetTextColor(QColor(255, 255, 232));
+    link->setAlignment(Qt::AlignCenter);
+    QFont hover = normal;
+    hover.setUnderline(true);
+    link->SetHoverFont(hover);
+    link->SetHoverColor(QColor(255, 255, 128));
+    link->SetTarget(QStringLiteral("  mailto:contact@example.org \t"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+
+    for (int pass = 0; pass < 2; ++pass) {
+      QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+      QCoreApplication::sendEvent(link, &enter);
+      QVERIFY(link->Hovered());
+      QCOMPARE(link->font(), hover);
+      QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+      QCOMPARE(link->text(), QStringLiteral("contact@example.org"));
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(link, &leave);
+      QVERIFY(!link->Hovered());
+      QCOMPARE(link->font(), normal);
+      QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 232));
+      QCOMPARE(link->alignment(), Qt::AlignCenter);
+    }
+
+    // The desktop's own opener is replaced by a catcher for the two kinds of target.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QTest::mouseClick(link, Qt::RightButton);
+    QCOMPARE(catcher.urls.size(), 0);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
+    link->SetTarget(QStringLiteral(" https://www.example.org "));
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(QStringLiteral("mailto:contact@example.org")),
+                                        QUrl(QStringLiteral("https://www.example.org"))}));
   }
 };
 
