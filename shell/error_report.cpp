@@ -66,6 +66,8 @@ void ShowErrorReport(const QString& message) {
   QPointer<QWidget> focused = QApplication::focusWidget();
   QPointer<QWidget> active = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
+  // The message quotes field texts as typed: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   if (active) active->activateWindow();

@@ -38,7 +38,7 @@ class FailingWidget : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent*) override {
     ++clicks;
-    if (clicks == 1) throw sobrimex::EConvertError("'abc' n'est pas une valeur en virgule flottante correcte");
+    if (clicks == 1) throw sobrimex::EConvertError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
   }
 };
 
@@ -130,6 +130,7 @@ class ShellTest : public QObject {
 
     int boxes = 0;
     QString caption, text;
+    bool plain = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
     OnNextModal([&](QWidget* modal) {
@@ -138,6 +139,7 @@ class ShellTest : public QObject {
       QVERIFY(box != nullptr);
       caption = box->windowTitle();
       text = box->text();
+      plain = box->textFormat() == Qt::PlainText;
       icon = box->icon();
       buttonCount = static_cast<int>(box->buttons().size());
       box->button(QMessageBox::Ok)->click();
@@ -147,7 +149,9 @@ class ShellTest : public QObject {
     // The control that had the focus has it again.
     QTRY_COMPARE(QApplication::focusWidget(), widget.field);
     QCOMPARE(caption, QStringLiteral("SOBRIMEX 2.2"));
-    QCOMPARE(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
+    // The field text in the message is shown as typed, markup included.
+    QCOMPARE(text, QStringLiteral("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte."));
+    QVERIFY(plain);
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttonCount, 1);
 
