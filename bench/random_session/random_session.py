@@ -318,6 +318,7 @@ class Session:
         self.run("convert", path, "-crop", "%dx%d+48+0" % (max(width - 52, 1), max(height - 42, 1)),
                  "+repage", "-resize", "300%", "-colorspace", "Gray", crop)
         text = self.run("tesseract", crop, "-", "-l", "fra", "--psm", "6")
+        os.remove(crop)
         return " ".join(text.split())
 
     @staticmethod
