@@ -49,6 +49,22 @@ QScreen* ScreenOf(const QWidget* owner) {
 }
 }  // namespace
 
+namespace {
+// The error report for the failure being handled: called from a catch block.
+void ReportCurrentFailure() {
+  try {
+    throw;
+  } catch (const EAbort&) {
+    // The silent abort ends the command without a word.
+    ReleaseMouseCapture();
+  } catch (const std::exception& failure) {
+    ShowErrorReport(QString::fromUtf8(failure.what()));
+  } catch (...) {
+    ShowErrorReport(QStringLiteral("Erreur inattendue"));
+  }
+}
+}  // namespace
+
 EAbort::EAbort() : std::runtime_error("Opération abandonnée") {}
 
 QString CompleteErrorMessage(const QString& message) {
@@ -221,15 +237,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const EAbort&) {
-    // The silent abort ends the command without a word.
-    ReleaseMouseCapture();
-  } catch (const std::exception& failure) {
-    ShowErrorReport(QString::fromUtf8(failure.what()));
   } catch (...) {
-    ShowErrorReport(QStringLiteral("Erreur inattendue"));
+    ReportCurrentFailure();
   }
   return true;
+}
+
+void RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (...) {
+    ReportCurrentFailure();
+  }
 }
 
 }  // namespace sobrimex

@@ -26,8 +26,8 @@ using sobrimex::Answer;
 
 namespace {
 
-// A widget whose handler fails the way a command does, with the estimate's error. It
-// holds a field that has the focus, as the record window does during a command.
+// A widget whose click runs a command that fails the way the estimate does. It holds a
+// field that has the focus, as the record window does during a command.
 class FailingWidget : public QWidget {
  public:
   int clicks = 0;
@@ -37,21 +37,35 @@ class FailingWidget : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent*) override {
-    ++clicks;
-    if (clicks == 1) throw sobrimex::EConvertError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
+    sobrimex::RunCommand([this] {
+      ++clicks;
+      if (clicks == 1) throw sobrimex::EConvertError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
+    });
   }
 };
 
 // A widget whose press handler takes the mouse, as a button or a drag does, then runs
-// `failure`.
+// `failure` as a command, or leaves it to the event loop (a timer) to run.
 class GrabbingWidget : public QWidget {
  public:
   std::function<void()> failure;
+  bool fromEventLoop = false;
+  bool ran = false;
 
  protected:
   void mousePressEvent(QMouseEvent*) override {
     grabMouse();
-    failure();
+    if (fromEventLoop) {
+      QTimer::singleShot(0, this, [this] {
+        ran = true;
+        failure();
+      });
+    } else {
+      sobrimex::RunCommand([this] {
+        ran = true;
+        failure();
+      });
+    }
   }
 };
 
@@ -176,17 +190,26 @@ class ShellTest : public QObject {
   // Whatever leaves a handler, the mouse is released; only a silent abort goes unreported.
   void failureReleasesTheMouse_data() {
     QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<bool>("fromEventLoop");
     QTest::addColumn<QStringList>("reports");
-    QTest::newRow("conversion error")
-        << std::function<void()>([] { throw sobrimex::EConvertError("'x' n'est pas une valeur entière correcte"); })
-        << QStringList{QStringLiteral("'x' n'est pas une valeur entière correcte.")};
-    QTest::newRow("message ending in a full stop")
-        << std::function<void()>([] { throw std::runtime_error("Aucune imprimante par défaut sélectionnée."); })
-        << QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")};
-    QTest::newRow("silent abort") << std::function<void()>([] { throw sobrimex::EAbort(); }) << QStringList{};
+    const std::function<void()> convert = [] { throw sobrimex::EConvertError("'x' n'est pas une valeur entière correcte"); };
+    const std::function<void()> stop = [] { throw std::runtime_error("Aucune imprimante par défaut sélectionnée."); };
+    const std::function<void()> abort = [] { throw sobrimex::EAbort(); };
+    const std::function<void()> odd = [] { throw 42; };
+    for (bool loop : {false, true}) {
+      const char* via = loop ? "event loop: " : "command: ";
+      QTest::newRow(qPrintable(QString::fromLatin1(via) + "conversion error"))
+          << convert << loop << QStringList{QStringLiteral("'x' n'est pas une valeur entière correcte.")};
+      QTest::newRow(qPrintable(QString::fromLatin1(via) + "message ending in a full stop"))
+          << stop << loop << QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")};
+      QTest::newRow(qPrintable(QString::fromLatin1(via) + "silent abort")) << abort << loop << QStringList{};
+      QTest::newRow(qPrintable(QString::fromLatin1(via) + "not an exception object"))
+          << odd << loop << QStringList{QStringLiteral("Erreur inattendue.")};
+    }
   }
   void failureReleasesTheMouse() {
     QFETCH(std::function<void()>, failure);
+    QFETCH(bool, fromEventLoop);
     QFETCH(QStringList, reports);
     QStringList seen;
     sobrimex::SetErrorReportObserver([&](const QString& t) {
@@ -195,10 +218,13 @@ class ShellTest : public QObject {
     });
     GrabbingWidget widget;
     widget.failure = failure;
+    widget.fromEventLoop = fromEventLoop;
     widget.resize(100, 100);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QTest::mousePress(&widget, Qt::LeftButton);
+    QTRY_VERIFY(widget.ran);
+    QCoreApplication::processEvents();
     sobrimex::SetErrorReportObserver(nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(seen, reports);
