@@ -121,15 +121,14 @@ elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destina
   xs_log "SKIP printing: the print server has no default queue"
 else
   touch "$XS_TMP/print-marker"
-  sleep 1 # file times have a one-second grain on some file systems
   xs_picture Imprimer
   xs_answer_question Return 04-print-question
   xs_shot 05-after-print
-  # The sheet this run printed: the newest PDF since the click that holds our surname.
+  # The sheet this run printed: a PDF newer than the click that holds our surname.
   find_sheet() {
     local f
-    for f in $(ls -t "$pdf_dir"/*.pdf 2>/dev/null); do
-      [ "$f" -nt "$XS_TMP/print-marker" ] || continue
+    for f in "$pdf_dir"/*.pdf; do
+      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
       if pdftotext -layout "$f" - 2>/dev/null | grep -q "$surname"; then
         sheet=$f
         return 0
@@ -140,6 +139,7 @@ else
   sheet=""
   if xs_poll 60 find_sheet; then
     xs_pass "printed sheet $sheet"
+    # Kept with the screenshots; the print server's copy is ours to remove.
     cp "$sheet" "$XS_SHOTS/06-sheet.pdf"
     text=$(pdftotext -layout "$sheet" -)
     for expected in "$surname" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
@@ -191,6 +191,7 @@ EOF
       job_name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
       xs_check "document name of job $job" " Aperçu avant impression" "$job_name"
     fi
+    rm -f "$sheet"
   else
     xs_fail "no PDF holding '$surname' appeared in $pdf_dir within 60 s"
   fi
