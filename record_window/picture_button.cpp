@@ -2,6 +2,24 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <exception>
+
+#include "shell/error_report.h"
+
+namespace sobrimex {
+void RunCommand(const std::function<void()>& command) {
+  if (!command) return;
+  try {
+    command();
+  } catch (const EAbort&) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  } catch (const std::exception& failure) {
+    ShowErrorReport(QString::fromUtf8(failure.what()));
+  } catch (...) {
+    ShowErrorReport(QStringLiteral("Erreur inattendue"));
+  }
+}
+}  // namespace sobrimex
 
 TPictureButton::TPictureButton(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -32,5 +50,5 @@ void TPictureButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
-  if (click && onClick_) onClick_();
+  if (click) sobrimex::RunCommand(onClick_);
 }

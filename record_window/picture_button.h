@@ -26,3 +26,10 @@ class TPictureButton : public QWidget {
   std::function<void()> onClick_;
   bool pressed_ = false;
 };
+
+namespace sobrimex {
+// Runs a command of the record window and hands a failure that leaves it to the error
+// report (the silent abort ends it without a word), so that no failure travels back
+// through the toolkit's event delivery.
+void RunCommand(const std::function<void()>& command);
+}  // namespace sobrimex

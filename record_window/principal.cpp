@@ -518,7 +518,7 @@ bool TForm1::event(QEvent* event) {
   // program are no activation of the record. Run once the activation is complete.
   if (event->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
-    QTimer::singleShot(0, this, [this] { Image1Click(); });
+    QTimer::singleShot(0, this, [this] { sobrimex::RunCommand([this] { Image1Click(); }); });
   }
   return handled;
 }
