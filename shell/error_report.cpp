@@ -49,8 +49,6 @@ QScreen* ScreenOf(const QWidget* owner) {
 }
 }  // namespace
 
-namespace {
-// The error report for the failure being handled: called from a catch block.
 void ReportCurrentFailure() {
   try {
     throw;
@@ -63,7 +61,6 @@ void ReportCurrentFailure() {
     ShowErrorReport(QStringLiteral("Erreur inattendue"));
   }
 }
-}  // namespace
 
 EAbort::EAbort() : std::runtime_error("Opération abandonnée") {}
 
@@ -241,14 +238,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     ReportCurrentFailure();
   }
   return true;
-}
-
-void RunCommand(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (...) {
-    ReportCurrentFailure();
-  }
 }
 
 }  // namespace sobrimex

@@ -58,12 +58,12 @@ void OpenLinkTarget(const QString& target);
 using LinkObserver = std::function<bool(const QString& trimmedTarget)>;
 void SetLinkObserver(LinkObserver observer);
 
-// Runs a command's handler and shows any failure that leaves it by the error report,
-// right where the handler was called (a silent abort only releases the mouse). Windows
-// call their commands through it from mouse and key handlers: Qt's widget code is built
-// without exception support, so a failure that crossed it on its way to
-// TApplication::notify would skip its clean-up.
-void RunCommand(const std::function<void()>& command);
+// The error report for the failure being handled, to be called from a catch (...)
+// block: a silent abort only releases the mouse, any other failure is shown. A window
+// that runs its commands from mouse and key handlers can catch there and call this:
+// Qt's widget code is built without exception support, so a failure that crossed it on
+// its way to TApplication::notify would skip its clean-up.
+void ReportCurrentFailure();
 
 // The application object: catches every exception that leaves an event handler and
 // shows it by the error report (a silent abort only releases the mouse), so none

@@ -26,6 +26,15 @@ using sobrimex::Answer;
 
 namespace {
 
+// Runs a command as the windows do: a failure is reported where the handler called it.
+void RunAsCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (...) {
+    sobrimex::ReportCurrentFailure();
+  }
+}
+
 // A widget whose click runs a command that fails the way the estimate does. It holds a
 // field that has the focus, as the record window does during a command.
 class FailingWidget : public QWidget {
@@ -37,7 +46,7 @@ class FailingWidget : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent*) override {
-    sobrimex::RunCommand([this] {
+    RunAsCommand([this] {
       ++clicks;
       if (clicks == 1) throw sobrimex::EConvertError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
     });
@@ -61,7 +70,7 @@ class GrabbingWidget : public QWidget {
         failure();
       });
     } else {
-      sobrimex::RunCommand([this] {
+      RunAsCommand([this] {
         ran = true;
         failure();
       });
