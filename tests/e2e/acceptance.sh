@@ -264,6 +264,21 @@ sleep 1 # time for a menu to show, if one wrongly did
 xs_check "windows after answering Non" "$windows_before" "$(xs_window_count)"
 xs_alive && xs_pass "the program goes on after Non" || xs_die "the program ended after Non"
 
+# --- Holding the volume's up arrow repeats the step ----------------------------------------
+# Edit1 holds 5 (its minimum, applied above). One click makes one step of 5; held 1.5 s,
+# the arrow repeats after 400 ms and then every 100 ms, so even on a loaded machine the
+# text ends well past 10, on a multiple of 5. (Without a window manager, the keyboard
+# focus is not back on the record window after the question; a window manager would
+# give it back, as xs_focus does.)
+xs_focus
+xdotool mousemove --window "$XS_WID" 334 "${XS_FIELD_Y[Edit1]}" mousedown 1 sleep 1.5 mouseup 1
+xs_read_field Edit1
+if [[ "$XS_TEXT" =~ ^[0-9]+$ ]] && ((XS_TEXT >= 15 && XS_TEXT % 5 == 0)); then
+  xs_pass "holding the up arrow of Edit1 repeated the step: '$XS_TEXT'"
+else
+  xs_fail "holding the up arrow of Edit1 for 1.5 s gave '$XS_TEXT' (expected 15 or more, by steps of 5)"
+fi
+
 # --- A propos ---------------------------------------------------------------------------------
 xs_picture Apropos
 about_size="401x236"
