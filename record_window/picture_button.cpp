@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <exception>
 
 #include "shell/error_report.h"
 
@@ -11,12 +10,8 @@ void RunCommand(const std::function<void()>& command) {
   if (!command) return;
   try {
     command();
-  } catch (const EAbort&) {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  } catch (const std::exception& failure) {
-    ShowErrorReport(QString::fromUtf8(failure.what()));
   } catch (...) {
-    ShowErrorReport(QStringLiteral("Erreur inattendue"));
+    ReportCurrentFailure();
   }
 }
 }  // namespace sobrimex

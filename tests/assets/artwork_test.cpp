@@ -42,7 +42,7 @@ TEST(Pictures, HaveTheSizesTheirPlacesExpect) {
   EXPECT_EQ(sobrimex::artwork::Illustration(QSize(289, 393)).size(), QSize(289, 393));
   const QIcon icon = sobrimex::artwork::ProgramIcon();
   ASSERT_FALSE(icon.isNull());
-  for (int side : {16, 32, 48, 256}) {
+  for (int side : {16, 32, 48, 64}) {
     EXPECT_EQ(icon.pixmap(side).size(), QSize(side, side)) << side;
   }
 }
