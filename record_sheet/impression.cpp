@@ -21,15 +21,38 @@
 #include <stdexcept>
 #include <string_view>
 
-#if defined(SOBRIMEX_HAVE_CUPS)
-#include <cups/cups.h>
-#endif
+#include <QLibrary>
 
 #include "assets/artwork.h"
 #include "shell/error_report.h"
 #include "shell/program_settings.h"
 
 TQuickReportImage* QuickReportImage = nullptr;
+
+namespace {
+
+// The print server's last answer on this thread, read through the CUPS library that Qt's
+// print support has loaded for the job (cupsLastError, cupsLastErrorString). Statuses up
+// to "successful-ok-events-complete" (0x0007) are successes.
+constexpr int kIppStatusOkEventsComplete = 0x0007;
+struct PrintServerAnswer {
+  int (*status)() = nullptr;
+  const char* (*message)() = nullptr;
+};
+const PrintServerAnswer& LastPrintServerAnswer() {
+  static const PrintServerAnswer answer = [] {
+    PrintServerAnswer a;
+    QLibrary cups(QStringLiteral("cups"), 2);
+    if (cups.load()) {
+      a.status = reinterpret_cast<int (*)()>(cups.resolve("cupsLastError"));
+      a.message = reinterpret_cast<const char* (*)()>(cups.resolve("cupsLastErrorString"));
+    }
+    return a;
+  }();
+  return answer;
+}
+
+}  // namespace
 
 namespace {
 
@@ -477,14 +500,13 @@ void TQuickReportImage::Print() {
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
-#if defined(SOBRIMEX_HAVE_CUPS)
   // The job is handed to the print server when the painter ends, and Qt keeps no word
   // of the server's answer; the server's last status on this thread is that answer.
-  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  const PrintServerAnswer& answer = LastPrintServerAnswer();
+  if (answer.status && answer.status() > kIppStatusOkEventsComplete) {
     throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2")
-                           .arg(printerName, QString::fromUtf8(cupsLastErrorString())));
+                           .arg(printerName, QString::fromUtf8(answer.message ? answer.message() : "")));
   }
-#endif
 }
 
 void RunPrintCommand(TQuickReportImage& sheet, const std::function<QString(int order)>& fieldText) {

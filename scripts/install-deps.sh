@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
-  cups cups-client cups-ipp-utils libcups2-dev printer-driver-cups-pdf poppler-utils
+  cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core
   fp-utils xchm time xclip libx11-dev tesseract-ocr tesseract-ocr-fra
 )

@@ -203,12 +203,16 @@ void SetQuestionResponder(QuestionResponder responder) { Responder() = std::move
 Answer AskQuestion(const QString& text, QWidget* parent) {
   if (Responder()) return Responder()(text);
   QPointer<QWidget> focused = QApplication::focusWidget();
+  QPointer<QWidget> active = QApplication::activeWindow();
   Answer answer = Answer::Cancel;
   {
     QuestionDialog dialog(text, parent);
     dialog.exec();
     answer = dialog.answer();
   }
+  // The window that asked takes the keyboard back, also where no window manager would
+  // hand it over.
+  if (active) active->activateWindow();
   if (focused) focused->setFocus(Qt::OtherFocusReason);
   return answer;
 }
