@@ -10,6 +10,10 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target sobrimex sobrimex_help >/dev/null 2>&1 || cmake --build build -j"$jobs" --target sobrimex
 program="$root/build/shell/sobrimex"
+# The program is laid out for French regional settings; a machine without any gets them.
+case "${LC_ALL:-${LANG:-}}" in
+  ""|C|C.*|POSIX) export LANG=fr_FR.UTF-8 ;;
+esac
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"
