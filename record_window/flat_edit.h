@@ -12,11 +12,7 @@ class TFlatEdit : public TFlatLineEdit {
 
   // The text as displayed; a written text is taken verbatim.
   QString Text() const { return text(); }
-  // A program-written text is shown from its first character, as a fresh edit box does.
-  void SetText(const QString& text) {
-    setText(text);
-    setCursorPosition(0);
-  }
+  void SetText(const QString& text) { ShowWrittenText(text); }
 
   // CharCase = ecUpperCase: typed letters are converted to capitals.
   bool UpperCase() const { return upperCase_; }

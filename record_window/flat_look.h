@@ -86,6 +86,12 @@ class TFlatLineEdit : public QLineEdit, public TFlatLook {
   QSize minimumSizeHint() const override;
 
  protected:
+  // A program-written text, taken verbatim and shown from its first character, as a
+  // fresh edit box does.
+  void ShowWrittenText(const QString& text) {
+    setText(text);
+    setCursorPosition(0);
+  }
   void FlatLookChanged() override;
   // Extra pixels the field takes above the text line (6 for text and date fields).
   virtual int ExtraHeight() const { return 6; }

@@ -24,11 +24,7 @@ class TFlatSpinEditBase : public TFlatLineEdit {
   ~TFlatSpinEditBase() override;
 
   QString Text() const { return text(); }
-  // A program-written text is shown from its first character, as a fresh edit box does.
-  void SetText(const QString& text) {
-    setText(text);
-    setCursorPosition(0);
-  }
+  void SetText(const QString& text) { ShowWrittenText(text); }
 
   Extended MinValue() const { return minValue_; }
   void SetMinValue(Extended value) { minValue_ = value; }
