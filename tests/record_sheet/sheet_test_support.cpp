@@ -23,6 +23,9 @@
 #ifndef SHEET_TEST_GET_JOBS
 #error "SHEET_TEST_GET_JOBS names the ipptool test file"
 #endif
+#ifndef SHEET_TEST_GET_JOB
+#error "SHEET_TEST_GET_JOB names the ipptool test file"
+#endif
 
 namespace sheet_test {
 
@@ -205,13 +208,16 @@ QString QueueUri(const QString& queue, const QString& server) {
   return QStringLiteral("ipp://%1/printers/%2").arg(host, queue);
 }
 
-std::optional<std::vector<Job>> Jobs(const QString& queue, const QString& which, const QString& server) {
+namespace {
+// Runs one of the ipptool test files on a queue and reads its "job-id,job-name" lines.
+std::optional<std::vector<Job>> AskForJobs(const QString& queue, const QString& server, const QString& variable,
+                                           const char* testFile) {
   const passwd* user = getpwuid(geteuid());
   const QString userName = user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("root");
   const std::optional<QString> csv =
       RunTool(QStringLiteral("ipptool"), {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("user=") + userName,
-                                          QStringLiteral("-d"), QStringLiteral("which=") + which, QueueUri(queue, server),
-                                          QStringLiteral(SHEET_TEST_GET_JOBS)});
+                                          QStringLiteral("-d"), variable, QueueUri(queue, server),
+                                          QString::fromUtf8(testFile)});
   if (!csv) return std::nullopt;
   std::vector<Job> jobs;
   const QStringList lines = csv->split(u'\n', Qt::SkipEmptyParts);
@@ -230,6 +236,17 @@ std::optional<std::vector<Job>> Jobs(const QString& queue, const QString& which,
   }
   return jobs;
 }
+}  // namespace
+
+std::optional<std::vector<Job>> Jobs(const QString& queue, const QString& which, const QString& server) {
+  return AskForJobs(queue, server, QStringLiteral("which=") + which, SHEET_TEST_GET_JOBS);
+}
+
+std::optional<QString> JobName(const QString& queue, int id, const QString& server) {
+  const auto jobs = AskForJobs(queue, server, QStringLiteral("job=") + QString::number(id), SHEET_TEST_GET_JOB);
+  if (!jobs || jobs->empty()) return std::nullopt;
+  return jobs->front().name;
+}
 
 int HighestJobId(const std::vector<Job>& jobs) {
   int highest = 0;
@@ -242,8 +259,10 @@ std::optional<Job> WaitForCompletedJob(const QString& queue, int after) {
   clock.start();
   while (clock.elapsed() < kWaitMs) {
     if (const auto jobs = Jobs(queue, QStringLiteral("completed"))) {
-      for (const Job& job : *jobs) {
-        if (job.id > after) return job;
+      for (Job job : *jobs) {
+        if (job.id <= after) continue;
+        if (const auto name = JobName(queue, job.id)) job.name = *name;
+        return job;
       }
     }
     QThread::msleep(100);

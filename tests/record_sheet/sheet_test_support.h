@@ -72,6 +72,9 @@ QString QueueUri(const QString& queue, const QString& server = PrintServer());
 // "not-completed" or "all"); nullopt when the server does not answer.
 std::optional<std::vector<Job>> Jobs(const QString& queue, const QString& which,
                                      const QString& server = PrintServer());
+// One job's name, asked for that job alone (Get-Jobs can leave out the name of a job that
+// has just completed); nullopt when the server does not answer.
+std::optional<QString> JobName(const QString& queue, int id, const QString& server = PrintServer());
 int HighestJobId(const std::vector<Job>& jobs);
 
 // Waits (generously, for a loaded machine) until the queue has a completed job with a
