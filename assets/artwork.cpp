@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <array>
 #include <map>
@@ -76,14 +77,20 @@ QIcon ProgramIcon() {
 
 QPixmap ButtonPixmap(ButtonPicture which) {
   static constexpr std::array<const char*, 6> names = {
-      "button_blank.png", "button_quill.png", "button_sketch.png",
-      "button_bulb.png",  "button_question.png", "button_figure.png",
+      "button_blank", "button_quill", "button_sketch", "button_bulb", "button_question", "button_figure",
   };
   GuiCache& cache = Gui();
   const auto index = static_cast<std::size_t>(which);
   if (index >= cache.buttons.size()) return ButtonPixmap(ButtonPicture::Blank);
   QPixmap& kept = cache.buttons[index];
-  if (kept.isNull()) kept = QPixmap::fromImage(LoadImage(names[index]));
+  if (kept.isNull()) {
+    // A high-density screen gets the picture drawn at twice the size, shown in the same
+    // 48 x 25 box.
+    const bool dense = qApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    const QByteArray name = QByteArray(names[index]) + (dense ? "@2x.png" : ".png");
+    kept = QPixmap::fromImage(LoadImage(name.constData()));
+    if (dense) kept.setDevicePixelRatio(2.0);
+  }
   return kept;
 }
 

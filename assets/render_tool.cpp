@@ -27,7 +27,6 @@ constexpr std::array<QRgb, 4> kButtonPalette = {kMagenta, qRgb(255, 255, 255), q
 // The About window keys out this ground colour; nothing drawn may blend into it.
 constexpr QRgb kAboutGround = qRgb(206, 237, 220);
 
-constexpr QSize kButtonSize(48, 25);
 constexpr QSize kAboutSize(49, 73);
 
 // Renders an SVG picture stretched over an image of the given size, on a ground
@@ -82,8 +81,8 @@ QRgb SnapToPalette(QRgb pixel) {
   return best;
 }
 
-QImage MakeButton(const QString& resource) {
-  QImage image = Render(resource, kButtonSize, kMagenta).convertToFormat(QImage::Format_ARGB32);
+QImage MakeButton(const QString& resource, QSize size) {
+  QImage image = Render(resource, size, kMagenta).convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
   const bool jpeg = output.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
   QImage image;
   if (kind == QLatin1String("button")) {
-    image = MakeButton(source);
+    image = MakeButton(source, QSize(width, height));
   } else if (kind == QLatin1String("about")) {
     image = MakeAboutPicture(source);
   } else if (kind == QLatin1String("plain")) {

@@ -80,6 +80,27 @@ TEST(ButtonPictures, ShowThePageOpaqueAndTheRestTransparent) {
   }
 }
 
+// On a high-density screen (the "high_density" run sets QT_SCALE_FACTOR=2) the buttons
+// are drawn at twice the size and still fill their 48 x 25 box.
+TEST(ButtonPictures, AreDrawnAtTwiceTheSizeOnAHighDensityScreen) {
+  if (qGuiApp->devicePixelRatio() <= 1.0) GTEST_SKIP() << "a screen of normal density";
+  for (ButtonPicture which : kButtons) {
+    const QPixmap pixmap = sobrimex::artwork::ButtonPixmap(which);
+    EXPECT_EQ(pixmap.size(), QSize(96, 50)) << "button " << static_cast<int>(which);
+    EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(48, 25)) << "button " << static_cast<int>(which);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "corner outside the page";
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qAlpha(p) != 0) {
+          EXPECT_NE(p & 0xFFFFFFu, 0xFF00FFu) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(ButtonPictures, EachCommandHasItsOwnDrawing) {
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     for (std::size_t j = i + 1; j < kButtons.size(); ++j) {
