@@ -1,5 +1,6 @@
 #include "shell/error_report.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFontMetrics>
@@ -71,6 +72,12 @@ QString CompleteErrorMessage(const QString& message) {
 
 void SetErrorReportObserver(ErrorReportObserver observer) { ErrorObserver() = std::move(observer); }
 
+QString ErrorReportClipboardText(const QString& completedText) {
+  const QString rule = QStringLiteral("---------------------------\n");
+  return rule + QString::fromUtf8(kApplicationTitle) + QLatin1Char('\n') + rule + completedText + QLatin1Char('\n') + rule +
+         QStringLiteral("OK\n") + rule;
+}
+
 void ShowErrorReport(const QString& message) {
   ReleaseMouseCapture();
   const QString text = CompleteErrorMessage(message);
@@ -82,6 +89,9 @@ void ShowErrorReport(const QString& message) {
   // The message quotes field texts as typed: never read as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  // Ctrl+C copies the box, caption, text and button, so a user can pass the message on.
+  QShortcut copy(QKeySequence::Copy, &box);
+  QObject::connect(&copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(ErrorReportClipboardText(box.text())); });
   box.exec();
   if (active) active->activateWindow();
   if (focused) focused->setFocus(Qt::OtherFocusReason);

@@ -29,6 +29,9 @@ QString CompleteErrorMessage(const QString& message);
 // Shows the completed message in a box captioned "SOBRIMEX 2.2", stop icon, one OK
 // button, modal over every window of the program. Returns when it is dismissed.
 void ShowErrorReport(const QString& message);
+// What Ctrl+C on the box puts on the clipboard: the caption, the text and the button,
+// between rules of dashes.
+QString ErrorReportClipboardText(const QString& completedText);
 
 // The message-box part of the error report can be observed or replaced (tests of the
 // windows install one so that no modal box stops them). The observer receives the

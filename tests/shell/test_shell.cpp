@@ -1,5 +1,6 @@
 // The error report, the question dialog, start-up failures, the regional settings and
 // the decorative pieces (gradient, shadowed title, link label).
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
@@ -182,6 +183,19 @@ class ShellTest : public QObject {
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(50, 30));
     QCOMPARE(widget.clicks, 2);
     QCOMPARE(boxes, 1);
+  }
+
+  void ctrlCCopiesTheErrorBox() {
+    QGuiApplication::clipboard()->clear();
+    OnNextModal([](QWidget* modal) {
+      QTest::keyClick(modal, Qt::Key_C, Qt::ControlModifier);
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    sobrimex::ShowErrorReport(QStringLiteral("'7-0' n'est pas une valeur en virgule flottante correcte"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("---------------------------\nSOBRIMEX 2.2\n---------------------------\n"
+                            "'7-0' n'est pas une valeur en virgule flottante correcte.\n"
+                            "---------------------------\nOK\n---------------------------\n"));
   }
 
   void failureInTimerIsReportedThroughObserver() {
