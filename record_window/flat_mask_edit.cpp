@@ -283,19 +283,21 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     TFlatLineEdit::keyPressEvent(event);
     return;
   }
+  // Moving the cursor works in every date field, read-only or not.
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      TFlatLineEdit::keyPressEvent(event);
+      return;
+    default:
+      break;
+  }
   if (ReadOnly()) {
     // Nothing changes a read-only date: moving, selecting and copying only.
-    switch (event->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Right:
-      case Qt::Key_Home:
-      case Qt::Key_End:
-        TFlatLineEdit::keyPressEvent(event);
-        return;
-      default:
-        event->ignore();
-        return;
-    }
+    event->ignore();
+    return;
   }
   if (event->matches(QKeySequence::Cut)) {
     Cut();
@@ -333,12 +335,6 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete:
       Delete();
       event->accept();
-      return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      TFlatLineEdit::keyPressEvent(event);
       return;
     default:
       break;
