@@ -110,6 +110,29 @@ void OnNextModal(std::function<void(QWidget*)> action) {
   timer->start();
 }
 
+// What the next message box showed; it is answered with OK.
+struct SeenBox {
+  int count = 0;
+  QString caption;
+  QString text;
+  bool plain = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+};
+void RecordNextBox(SeenBox& seen) {
+  OnNextModal([&seen](QWidget* modal) {
+    ++seen.count;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box != nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.plain = box->textFormat() == Qt::PlainText;
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -152,37 +175,23 @@ class ShellTest : public QObject {
     widget.field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), widget.field);
 
-    int boxes = 0;
-    QString caption, text;
-    bool plain = false;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttonCount = 0;
-    OnNextModal([&](QWidget* modal) {
-      ++boxes;
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      QVERIFY(box != nullptr);
-      caption = box->windowTitle();
-      text = box->text();
-      plain = box->textFormat() == Qt::PlainText;
-      icon = box->icon();
-      buttonCount = static_cast<int>(box->buttons().size());
-      box->button(QMessageBox::Ok)->click();
-    });
+    SeenBox seen;
+    RecordNextBox(seen);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(50, 30));
-    QCOMPARE(boxes, 1);
+    QCOMPARE(seen.count, 1);
     // The control that had the focus has it again.
     QTRY_COMPARE(QApplication::focusWidget(), widget.field);
-    QCOMPARE(caption, QStringLiteral("SOBRIMEX 2.2"));
+    QCOMPARE(seen.caption, QStringLiteral("SOBRIMEX 2.2"));
     // The field text in the message is shown as typed, markup included.
-    QCOMPARE(text, QStringLiteral("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte."));
-    QVERIFY(plain);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttonCount, 1);
+    QCOMPARE(seen.text, QStringLiteral("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte."));
+    QVERIFY(seen.plain);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
 
     // The loop goes on: the next click is delivered normally and shows nothing.
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(50, 30));
     QCOMPARE(widget.clicks, 2);
-    QCOMPARE(boxes, 1);
+    QCOMPARE(seen.count, 1);
   }
 
   void ctrlCCopiesTheErrorBox() {
@@ -280,26 +289,14 @@ class ShellTest : public QObject {
       QCOMPARE(QApplication::activeModalWidget(), nullptr);
       return;
     }
-    int boxes = 0;
-    QString caption, shown;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttonCount = 0;
-    OnNextModal([&](QWidget* modal) {
-      ++boxes;
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      QVERIFY(box != nullptr);
-      caption = box->windowTitle();
-      shown = box->text();
-      icon = box->icon();
-      buttonCount = static_cast<int>(box->buttons().size());
-      box->button(QMessageBox::Ok)->click();
-    });
+    SeenBox seen;
+    RecordNextBox(seen);
     QVERIFY(!sobrimex::RunStartup(steps));
-    QCOMPARE(boxes, 1);
-    QCOMPARE(caption, QStringLiteral("Erreur d'application"));
-    QCOMPARE(shown, text);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttonCount, 1);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.caption, QStringLiteral("Erreur d'application"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
   }
 
   void questionAnswers_data() {
