@@ -102,7 +102,7 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(PixelFont("MS Sans Serif", 11));
 
-  GradForm1 = sobrimex::PaintGradient(QSize(kClientWidth, kClientHeight), kMaroon, kOrange);
+  GradForm1 = sobrimex::TGradient(kClientHeight, kMaroon, kOrange);
 
   // Created back to front: where boxes meet, the later one is drawn over the earlier.
   const QImage picture = sobrimex::artwork::AboutPicture();
@@ -131,7 +131,13 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   TextFader1->SetRepeatCount(0);
   const QRect faderBox(26, 148, 349, 25);
   TextFader1->setGeometry(faderBox);
-  TextFader1->SetBackground(GradForm1.copy(faderBox));
+  QImage behindFader(faderBox.size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&behindFader);
+    painter.translate(-faderBox.topLeft());
+    GradForm1.Paint(painter, faderBox);
+  }
+  TextFader1->SetBackground(behindFader);
 
   Label3D4 = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
   Label3D4->setFont(PixelFont("Bookman Old Style", 48, true));
@@ -208,7 +214,7 @@ void TProposForm::PopupMenu1Popup() { close(); }
 
 void TProposForm::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(event->rect(), GradForm1, event->rect());
+  GradForm1.Paint(painter, event->rect());
 }
 
 void TProposForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shell/decor.h"
+
 class QEventLoop;
 class QLabel;
 
@@ -33,7 +35,7 @@ class TProposForm : public QWidget {
   QLabel* Label2 = nullptr;
   QLabel* Image2 = nullptr;
   sobrimex::TTextFader* TextFader1 = nullptr;
-  QImage GradForm1;  // the background, painted once at creation
+  sobrimex::TGradient GradForm1;  // the background, computed once at creation
   sobrimex::TLabel3D* Label3D4 = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* Label4 = nullptr;

@@ -29,7 +29,8 @@ QString Picture(const char* name) {
 }
 
 QImage LoadImage(const char* name) {
-  QImage image(Picture(name));
+  // The format is named: without it Qt loads every image plug-in to guess it.
+  QImage image(Picture(name), "PNG");
   // A missing picture is a build fault; an empty picture keeps the windows usable.
   if (image.isNull()) qWarning("sobrimex: picture %s cannot be read", name);
   return image;
@@ -64,11 +65,12 @@ GuiCache& Gui() {
 QIcon ProgramIcon() {
   GuiCache& cache = Gui();
   if (!cache.icon) {
-    // The sizes a window icon is shown at; QIcon reads each file only when it is asked for.
+    // The sizes a window icon is shown at. The pictures are read here, as PNG: a file
+    // given to QIcon by name has its format guessed by loading every image plug-in.
     QIcon icon;
     for (int side : {16, 32, 48, 64}) {
       const QByteArray name = "icon-" + QByteArray::number(side) + ".png";
-      icon.addFile(Picture(name.constData()), QSize(side, side));
+      icon.addPixmap(QPixmap::fromImage(LoadImage(name.constData())));
     }
     cache.icon = icon;
   }

@@ -185,12 +185,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   setFixedSize(kClientWidth, kClientHeight);
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 
-  // GradForm1: painted once, in device pixels, when the window is loaded.
-  const qreal ratio = devicePixelRatioF();
-  QImage gradient = sobrimex::PaintGradient(
-      QSize(qRound(kClientWidth * ratio), qRound(kClientHeight * ratio)));
-  gradient.setDevicePixelRatio(ratio);
-  gradient_ = QPixmap::fromImage(gradient);
+  // GradForm1: computed once, in device pixels, when the window is loaded.
+  gradientRatio_ = devicePixelRatioF();
+  gradient_ = sobrimex::TGradient(qRound(kClientHeight * gradientRatio_));
 
   // Drawn items first (captions, pictures, the illustration), then the child fields,
   // the panel above FlatEdit3, and the button.
@@ -538,9 +535,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::paintEvent(QPaintEvent*) {
+void TForm1::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawPixmap(0, 0, gradient_);
+  const qreal ratio = gradientRatio_;
+  painter.scale(1 / ratio, 1 / ratio);
+  const QRect exposed = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio)
+                            .toAlignedRect()
+                            .intersected(QRect(0, 0, qRound(kClientWidth * ratio), gradient_.Height()));
+  gradient_.Paint(painter, exposed);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

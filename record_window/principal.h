@@ -8,6 +8,7 @@
 #include <string>
 
 #include "estimate/estimate.h"
+#include "shell/decor.h"
 
 class QLabel;
 class QPushButton;
@@ -109,7 +110,9 @@ class TForm1 : public QWidget, public sobrimex::EstimateFields {
   void SetTabOrder();
   void HelpKey();
 
-  QPixmap gradient_;  // GradForm1: painted once, when the window is loaded
+  // GradForm1: computed once, when the window is loaded, in device pixels.
+  sobrimex::TGradient gradient_;
+  qreal gradientRatio_ = 1.0;
   QString helpFilePath_;
   bool activated_ = false;
   bool centred_ = false;

@@ -1,5 +1,7 @@
 #include "shell/decor.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,19 +24,35 @@ QColor GradientBand(int band, QColor start, QColor end) {
                 channel(start.blue(), end.blue()));
 }
 
+TGradient::TGradient(int height, QColor start, QColor end) : height_(height > 0 ? height : 0) {
+  for (int band = 0; band < 256; ++band) {
+    const int top = RoundDiv(static_cast<long long>(band) * height_, 256);
+    const int bottom = RoundDiv(static_cast<long long>(band + 1) * height_, 256);
+    if (top < bottom) bands_.push_back({top, bottom, GradientBand(band, start, end).rgb()});
+  }
+}
+
+void TGradient::Paint(QPainter& painter, const QRect& area) const {
+  for (const Band& band : bands_) {
+    if (band.bottom <= area.top()) continue;
+    if (band.top > area.bottom()) break;
+    const int top = std::max(band.top, area.top());
+    const int bottom = std::min(band.bottom, area.bottom() + 1);
+    painter.fillRect(QRect(area.left(), top, area.width(), bottom - top), QColor(band.rgb));
+  }
+}
+
+QColor TGradient::Row(int y) const {
+  for (const Band& band : bands_)
+    if (y >= band.top && y < band.bottom) return QColor(band.rgb);
+  return QColor();
+}
+
 QImage PaintGradient(QSize size, QColor start, QColor end) {
   QImage image(size, QImage::Format_RGB32);
-  const int h = size.height();
-  const int w = size.width();
-  for (int band = 0; band < 256; ++band) {
-    const int top = RoundDiv(static_cast<long long>(band) * h, 256);
-    const int bottom = RoundDiv(static_cast<long long>(band + 1) * h, 256);
-    const QRgb rgb = GradientBand(band, start, end).rgb();
-    for (int y = top; y < bottom && y < h; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      std::fill(line, line + w, rgb);
-    }
-  }
+  if (image.isNull()) return image;
+  QPainter painter(&image);
+  TGradient(size.height(), start, end).Paint(painter, image.rect());
   return image;
 }
 

@@ -5,14 +5,41 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <vector>
 
 namespace sobrimex {
 
 // The window background: 256 full-width bands from top to bottom; band i covers rows
 // [round(i*H/256), round((i+1)*H/256)) and has, per channel,
-// start + round(i*(end-start)/255), halves away from zero. Painted once by the caller.
+// start + round(i*(end-start)/255), halves away from zero.
+//
+// The bands are computed once, for the window's height, and filled at each paint: the
+// pixels are those of a window-sized picture, without keeping one (1.8 MB for the
+// record window).
+class TGradient {
+ public:
+  TGradient() = default;
+  explicit TGradient(int height, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));
+  int Height() const { return height_; }
+  // Fills the rows of `area` (in the gradient's pixels) that the gradient covers.
+  void Paint(QPainter& painter, const QRect& area) const;
+  // The colour of row y (0 <= y < Height()).
+  QColor Row(int y) const;
+
+ private:
+  struct Band {
+    int top, bottom;
+    QRgb rgb;
+  };
+  int height_ = 0;
+  std::vector<Band> bands_;  // the bands that cover rows, top to bottom
+};
+
+// The gradient as a picture of the given size.
 QImage PaintGradient(QSize size, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));
 // The colour of band i (0..255) by that rule.
 QColor GradientBand(int band, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));

@@ -299,8 +299,8 @@ class AboutWindowTest : public QObject {
     QVERIFY2(opaque > 200, "the bottle and glasses are drawn");
     // On the window, the gradient shows where the pale ground was.
     const QImage shot = form.grab().toImage();
-    QCOMPARE(shot.pixelColor(16, 128), form.GradForm1.pixelColor(16, 128));
-    QCOMPARE(shot.pixelColor(338, 128), form.GradForm1.pixelColor(338, 128));
+    QCOMPARE(shot.pixelColor(16, 128), form.GradForm1.Row(128));
+    QCOMPARE(shot.pixelColor(338, 128), form.GradForm1.Row(128));
   }
 
   void titleIsCentredWithItsShadow() {

@@ -451,6 +451,27 @@ class ShellTest : public QObject {
     QCOMPARE(image.pixelColor(10, 142), sobrimex::GradientBand(64));
   }
 
+  // A window repaints only what was exposed: a strip that starts and ends inside bands
+  // gets the rows of the whole picture, and nothing outside it is touched.
+  void gradientPaintsOnlyTheExposedRows() {
+    const sobrimex::TGradient gradient(566);
+    const QImage whole = sobrimex::PaintGradient(QSize(792, 566));
+    QImage strip(792, 566, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    const QRect exposed(100, 141, 50, 143);  // rows 141..283: from inside band 63 to band 128
+    {
+      QPainter painter(&strip);
+      gradient.Paint(painter, exposed);
+    }
+    for (int y : {0, 140, 141, 142, 283, 284, 565}) {
+      for (int x : {99, 100, 149, 150}) {
+        const bool inside = exposed.contains(x, y);
+        QCOMPARE(strip.pixelColor(x, y), inside ? whole.pixelColor(x, y) : QColor(Qt::white));
+      }
+      QCOMPARE(gradient.Row(y), whole.pixelColor(0, y));
+    }
+  }
+
   // The system's announcement of new regional settings makes them the ones in force.
   void localeChangeRereadsTheSettings() {
     const QString system = QLocale::system().decimalPoint();
