@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <array>
 #include <map>
@@ -29,8 +30,11 @@ QString Picture(const char* name) {
 }
 
 QImage LoadImage(const char* name) {
-  // The format is named: without it Qt loads every image plug-in to guess it.
-  QImage image(Picture(name), "PNG");
+  // Read as PNG, by Qt's own reader: guessing the format, or even checking a named one,
+  // loads every image plug-in.
+  QImageReader reader(Picture(name), "PNG");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
   // A missing picture is a build fault; an empty picture keeps the windows usable.
   if (image.isNull()) qWarning("sobrimex: picture %s cannot be read", name);
   return image;
@@ -65,8 +69,8 @@ GuiCache& Gui() {
 QIcon ProgramIcon() {
   GuiCache& cache = Gui();
   if (!cache.icon) {
-    // The sizes a window icon is shown at. The pictures are read here, as PNG: a file
-    // given to QIcon by name has its format guessed by loading every image plug-in.
+    // The sizes a window icon is shown at. The pictures are read here: a file given to
+    // QIcon by name has its format guessed by loading every image plug-in.
     QIcon icon;
     for (int side : {16, 32, 48, 64}) {
       const QByteArray name = "icon-" + QByteArray::number(side) + ".png";

@@ -154,6 +154,20 @@ TEST(ProgramIcon, IsDrawnOnATransparentGround) {
   EXPECT_EQ(qAlpha(image.pixel(7, 25)), 255) << "the bottle";
 }
 
+// The windows' pictures are plain PNGs read by Qt's own reader: the image plug-ins (and
+// the libraries behind them) stay unloaded until the sheet's JPEG is needed. Each test
+// runs in a process of its own, so the library map is this test's alone.
+TEST(OnScreenPictures, LoadNoImagePlugIn) {
+  for (int side : {16, 32, 48, 64}) EXPECT_FALSE(sobrimex::artwork::ProgramIcon().pixmap(side).isNull());
+  for (ButtonPicture button : kButtons) EXPECT_FALSE(sobrimex::artwork::ButtonPixmap(button).isNull());
+  EXPECT_FALSE(sobrimex::artwork::Illustration(QSize(289, 393)).isNull());
+  EXPECT_FALSE(sobrimex::artwork::AboutPicture().isNull());
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image plug-in was loaded";
+}
+
 struct JpegFrame {
   std::uint8_t marker = 0;
   int width = 0;
