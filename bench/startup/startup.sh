@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Start-up of the record window against a bare Qt Widgets window of the same size, on a
-# private X server, in one run, alternating the two programs.
+# Start-up of the record window against two yardsticks, on a private X server, in one
+# run, taking the programs in turn:
+#   - the bare window: a frameless 792 x 566 Qt Widgets window, nothing else (the target
+#     is measured against it);
+#   - the labelled window: the same with one caption, to show what the first line of text
+#     costs any window here.
 #
-#   cmake --build BUILD --target sobrimex bench_bare_window bench_startup_probe
+#   cmake --build BUILD --target sobrimex bench_bare_window bench_label_window bench_startup_probe
 #   bench/startup/startup.sh BUILD [RUNS] [RESULTS.md]
 #
 # Time: from exec to the window mapped and ready. The record window is ready when the
 # visible part of the blood alcohol field (FlatEdit3) holds text on its yellow (the
-# estimate has run); the bare window when it has been painted. Memory: peak resident
-# size (VmHWM) half a second after ready, just before the program is ended.
-# Each program is started once first without being counted (file cache).
+# estimate has run); the bare window when it has been painted; the labelled window when
+# its caption shows on the white. Memory: peak resident size (VmHWM) half a second after
+# ready, just before the program is ended. Each program is started once first without
+# being counted (file cache).
 set -uo pipefail
 
 build=$(cd "${1:?usage: startup.sh BUILD [RUNS] [RESULTS.md]}" && pwd)
@@ -18,10 +23,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 results=${3:-$here/RESULTS.md}
 program=$build/shell/sobrimex
 bare=$build/bench/startup/bench_bare_window
+label=$build/bench/startup/bench_label_window
 probe=$build/bench/startup/bench_startup_probe
-for f in "$program" "$bare" "$probe"; do
+for f in "$program" "$bare" "$label" "$probe"; do
   [ -x "$f" ] || {
-    echo "missing $f: build the targets sobrimex bench_bare_window bench_startup_probe" >&2
+    echo "missing $f: build the targets sobrimex bench_bare_window bench_label_window bench_startup_probe" >&2
     exit 1
   }
 done
@@ -37,6 +43,8 @@ xs_program_env
 # FlatEdit3's visible text area: inside its frame, left of Panel1.
 record_probe=(--size 792x566 --region 251,444,28,14 --text-on 255,255,128)
 bare_probe=(--size 792x566 --region 388,275,16,16 --painted)
+# The caption "Poids (kg)" at 10,10.
+label_probe=(--size 792x566 --region 10,10,60,16 --text-on 255,255,255)
 
 measure() { # LABEL PROBE-OPTIONS... -- PROGRAM
   local label=$1
@@ -52,14 +60,20 @@ measure() { # LABEL PROBE-OPTIONS... -- PROGRAM
 : >"$XS_TMP/samples"
 measure warmup "${record_probe[@]}" -- "$program" >/dev/null || exit 1
 measure warmup "${bare_probe[@]}" -- "$bare" >/dev/null || exit 1
+measure warmup "${label_probe[@]}" -- "$label" >/dev/null || exit 1
+one() { # record | bare | label
+  case $1 in
+    record) measure record "${record_probe[@]}" -- "$program" ;;
+    bare) measure bare "${bare_probe[@]}" -- "$bare" ;;
+    label) measure label "${label_probe[@]}" -- "$label" ;;
+  esac >>"$XS_TMP/samples"
+}
+# Each run starts with another program, so none is always first or last.
+order=(record bare label)
 for i in $(seq 1 "$runs"); do
-  if [ $((i % 2)) -eq 1 ]; then
-    measure record "${record_probe[@]}" -- "$program" >>"$XS_TMP/samples" || exit 1
-    measure bare "${bare_probe[@]}" -- "$bare" >>"$XS_TMP/samples" || exit 1
-  else
-    measure bare "${bare_probe[@]}" -- "$bare" >>"$XS_TMP/samples" || exit 1
-    measure record "${record_probe[@]}" -- "$program" >>"$XS_TMP/samples" || exit 1
-  fi
+  for k in 0 1 2; do
+    one "${order[$(((i + k) % 3))]}" || exit 1
+  done
 done
 
 # Medians of each column, per program.
@@ -70,12 +84,13 @@ median() { # LABEL FIELD
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.2) ? "met" : "not met" }'; }
 
-record_ready=$(median record ready_ms)
-bare_ready=$(median bare ready_ms)
-record_mapped=$(median record mapped_ms)
-bare_mapped=$(median bare mapped_ms)
-record_hwm=$(median record hwm_kb)
-bare_hwm=$(median bare hwm_kb)
+for who in record bare label; do
+  for what in mapped ready hwm; do
+    field=${what}_ms
+    [ "$what" = hwm ] && field=hwm_kb
+    printf -v "${who}_${what}" '%s' "$(median "$who" "$field")"
+  done
+done
 time_ratio=$(ratio "$record_ready" "$bare_ready")
 memory_ratio=$(ratio "$record_hwm" "$bare_hwm")
 
@@ -83,19 +98,21 @@ memory_ratio=$(ratio "$record_hwm" "$bare_hwm")
   echo "# Start-up of the record window"
   echo
   echo "Measured by \`bench/startup/startup.sh\` on $(date -u +%Y-%m-%d), $runs runs of each program,"
-  echo "alternating, on Xvfb 1280x1024x24 without a window manager; $(nproc) CPUs,"
+  echo "in turn, on Xvfb 1280x1024x24 without a window manager; $(nproc) CPUs,"
   echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; build type $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")."
   echo
   echo "- Record window (\`sobrimex\`): ready when the visible part of the blood alcohol field shows"
   echo "  the estimate's text, so the window is mapped, painted and the first Calculate has run."
   echo "- Bare window (\`bench_bare_window\`): a frameless 792 x 566 QWidget, ready when painted."
+  echo "- Labelled window (\`bench_label_window\`): the bare window with one 11 px caption,"
+  echo "  ready when the caption shows."
   echo "- Time from exec; peak resident size (VmHWM) half a second after ready."
   echo
-  echo "| Median | sobrimex | bare window | ratio | target ratio <= 1.2 |"
-  echo "|---|---|---|---|---|"
-  echo "| mapped (ms) | $record_mapped | $bare_mapped | $(ratio "$record_mapped" "$bare_mapped") | |"
-  echo "| ready (ms) | $record_ready | $bare_ready | $time_ratio | $(verdict "$time_ratio") |"
-  echo "| peak RSS (kB) | $record_hwm | $bare_hwm | $memory_ratio | $(verdict "$memory_ratio") |"
+  echo "| Median | sobrimex | bare window | ratio | target ratio <= 1.2 | labelled window | its ratio to the bare window |"
+  echo "|---|---|---|---|---|---|---|"
+  echo "| mapped (ms) | $record_mapped | $bare_mapped | $(ratio "$record_mapped" "$bare_mapped") | | $label_mapped | $(ratio "$label_mapped" "$bare_mapped") |"
+  echo "| ready (ms) | $record_ready | $bare_ready | $time_ratio | $(verdict "$time_ratio") | $label_ready | $(ratio "$label_ready" "$bare_ready") |"
+  echo "| peak RSS (kB) | $record_hwm | $bare_hwm | $memory_ratio | $(verdict "$memory_ratio") | $label_hwm | $(ratio "$label_hwm" "$bare_hwm") |"
   echo
   echo "Samples:"
   echo
