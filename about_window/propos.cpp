@@ -131,13 +131,7 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   TextFader1->SetRepeatCount(0);
   const QRect faderBox(26, 148, 349, 25);
   TextFader1->setGeometry(faderBox);
-  QImage behindFader(faderBox.size(), QImage::Format_RGB32);
-  {
-    QPainter painter(&behindFader);
-    painter.translate(-faderBox.topLeft());
-    GradForm1.Paint(painter, faderBox);
-  }
-  TextFader1->SetBackground(behindFader);
+  TextFader1->SetBackground(GradForm1.Picture(faderBox));
 
   Label3D4 = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
   Label3D4->setFont(PixelFont("Bookman Old Style", 48, true));

@@ -24,10 +24,11 @@ QColor GradientBand(int band, QColor start, QColor end) {
                 channel(start.blue(), end.blue()));
 }
 
-TGradient::TGradient(int height, QColor start, QColor end) : height_(height > 0 ? height : 0) {
+TGradient::TGradient(int height, QColor start, QColor end) {
+  if (height < 0) height = 0;
   for (int band = 0; band < 256; ++band) {
-    const int top = RoundDiv(static_cast<long long>(band) * height_, 256);
-    const int bottom = RoundDiv(static_cast<long long>(band + 1) * height_, 256);
+    const int top = RoundDiv(static_cast<long long>(band) * height, 256);
+    const int bottom = RoundDiv(static_cast<long long>(band + 1) * height, 256);
     if (top < bottom) bands_.push_back({top, bottom, GradientBand(band, start, end).rgb()});
   }
 }
@@ -48,12 +49,17 @@ QColor TGradient::Row(int y) const {
   return QColor();
 }
 
-QImage PaintGradient(QSize size, QColor start, QColor end) {
-  QImage image(size, QImage::Format_RGB32);
+QImage TGradient::Picture(const QRect& area) const {
+  QImage image(area.size(), QImage::Format_RGB32);
   if (image.isNull()) return image;
   QPainter painter(&image);
-  TGradient(size.height(), start, end).Paint(painter, image.rect());
+  painter.translate(-area.topLeft());
+  Paint(painter, area);
   return image;
+}
+
+QImage PaintGradient(QSize size, QColor start, QColor end) {
+  return TGradient(size.height(), start, end).Picture(QRect(QPoint(0, 0), size));
 }
 
 TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {

@@ -24,9 +24,11 @@ class TGradient {
  public:
   TGradient() = default;
   explicit TGradient(int height, QColor start = QColor(128, 0, 0), QColor end = QColor(230, 115, 0));
-  int Height() const { return height_; }
+  int Height() const { return bands_.empty() ? 0 : bands_.back().bottom; }
   // Fills the rows of `area` (in the gradient's pixels) that the gradient covers.
   void Paint(QPainter& painter, const QRect& area) const;
+  // The part of the gradient under `area`, as a picture of the area's size.
+  QImage Picture(const QRect& area) const;
   // The colour of row y (0 <= y < Height()).
   QColor Row(int y) const;
 
@@ -35,7 +37,6 @@ class TGradient {
     int top, bottom;
     QRgb rgb;
   };
-  int height_ = 0;
   std::vector<Band> bands_;  // the bands that cover rows, top to bottom
 };
 
