@@ -14,11 +14,11 @@ constexpr Extended kDoubleOverflow = 0xFFFFFFFFFFFFFC00p+960L;
 
 // Writes the distribution volume, reads it back and, unless it is zero, writes the level.
 void WriteLevel(EstimateFields& fields, double alcohol, Extended distribution) {
-  fields.SetText(EstimateField::FlatEdit2, FormatReal(distribution, kResultDigits));
-  const double volume = RoundToDouble(ParseReal(fields.Text(EstimateField::FlatEdit2)));
+  fields.SetText(EstimateField::DistributionVolume, FormatReal(distribution, kResultDigits));
+  const double volume = RoundToDouble(ParseReal(fields.Text(EstimateField::DistributionVolume)));
   if (volume != 0) {
     const Extended level = static_cast<Extended>(alcohol) / static_cast<Extended>(volume);
-    fields.SetText(EstimateField::FlatEdit3, FormatReal(level, kResultDigits));
+    fields.SetText(EstimateField::BloodAlcohol, FormatReal(level, kResultDigits));
   }
 }
 
@@ -32,25 +32,25 @@ double RoundToDouble(Extended x) {
 }
 
 void RunEstimate(EstimateFields& fields) {
-  const double weight = RoundToDouble(ParseReal(fields.Text(EstimateField::Edit5)));
-  const double strength = RoundToDouble(ParseReal(fields.Text(EstimateField::EditFloat)));
-  const std::int32_t volume = ParseInteger(fields.Text(EstimateField::Edit1));
+  const double weight = RoundToDouble(ParseReal(fields.Text(EstimateField::Weight)));
+  const double strength = RoundToDouble(ParseReal(fields.Text(EstimateField::Strength)));
+  const std::int32_t volume = ParseInteger(fields.Text(EstimateField::Volume));
 
   const Extended product = static_cast<Extended>(volume) * static_cast<Extended>(strength);
   const Extended eightfold = product * 8;
   const Extended alcohol_written = eightfold / 1000;
-  fields.SetText(EstimateField::FlatEdit, FormatReal(alcohol_written, kResultDigits));
+  fields.SetText(EstimateField::AlcoholMass, FormatReal(alcohol_written, kResultDigits));
 
-  const double alcohol = RoundToDouble(ParseReal(fields.Text(EstimateField::FlatEdit)));
+  const double alcohol = RoundToDouble(ParseReal(fields.Text(EstimateField::AlcoholMass)));
   const Extended energy = static_cast<Extended>(alcohol) * 7;
-  fields.SetText(EstimateField::Edit12, FormatReal(energy, kResultDigits));
+  fields.SetText(EstimateField::Energy, FormatReal(energy, kResultDigits));
 
   // The sex text is read once for each comparison.
-  if (fields.Text(EstimateField::FlatComboBox1) == "Masculin") {
+  if (fields.Text(EstimateField::Sex) == "Masculin") {
     const Extended sevenfold = static_cast<Extended>(weight) * 7;
     WriteLevel(fields, alcohol, sevenfold / 10);
   }
-  if (fields.Text(EstimateField::FlatComboBox1) == "Féminin") {
+  if (fields.Text(EstimateField::Sex) == "Féminin") {
     WriteLevel(fields, alcohol, kWomenFactor * static_cast<Extended>(weight));
   }
 }

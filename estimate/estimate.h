@@ -6,7 +6,8 @@
 
 namespace sobrimex {
 
-enum class EstimateField { Edit5, EditFloat, Edit1, FlatComboBox1, FlatEdit, Edit12, FlatEdit2, FlatEdit3 };
+// The record window fields the estimate reads or writes.
+enum class EstimateField { Weight, Strength, Volume, Sex, AlcoholMass, Energy, DistributionVolume, BloodAlcohol };
 
 // What the estimate needs of the record window: read a field's text, write a field's
 // text (UTF-8), each taking effect at once.
@@ -19,10 +20,9 @@ class EstimateFields {
 
 // Runs the estimate; EConvertError / EOverflow end it at the failing step.
 //
-// Reads the weight (Edit5), strength (EditFloat) and volume (Edit1); writes the alcohol mass
-// (FlatEdit) and reads it back, writes the energy (Edit12), then for "Masculin" or "Féminin"
-// writes the distribution volume (FlatEdit2), reads it back and, unless it is zero, writes
-// the blood alcohol level (FlatEdit3). Results are written at precision 15.
+// Reads the weight, strength and volume; writes the alcohol mass and reads it back, writes
+// the energy, then for "Masculin" or "Féminin" writes the distribution volume, reads it back
+// and, unless it is zero, writes the blood alcohol level. Results are written at precision 15.
 void RunEstimate(EstimateFields& fields);
 
 // x rounded to the nearest double (ties to even); EOverflow "Débordement en virgule

@@ -481,14 +481,14 @@ QString TForm1::SheetFieldText(int order) const {
 std::string TForm1::Text(sobrimex::EstimateField field) {
   using sobrimex::EstimateField;
   switch (field) {
-    case EstimateField::Edit5: return Edit5->Text().toStdString();
-    case EstimateField::EditFloat: return EditFloat->Text().toStdString();
-    case EstimateField::Edit1: return Edit1->Text().toStdString();
-    case EstimateField::FlatComboBox1: return FlatComboBox1->Text().toStdString();
-    case EstimateField::FlatEdit: return FlatEdit->Text().toStdString();
-    case EstimateField::Edit12: return Edit12->Text().toStdString();
-    case EstimateField::FlatEdit2: return FlatEdit2->Text().toStdString();
-    case EstimateField::FlatEdit3: return FlatEdit3->Text().toStdString();
+    case EstimateField::Weight: return Edit5->Text().toStdString();
+    case EstimateField::Strength: return EditFloat->Text().toStdString();
+    case EstimateField::Volume: return Edit1->Text().toStdString();
+    case EstimateField::Sex: return FlatComboBox1->Text().toStdString();
+    case EstimateField::AlcoholMass: return FlatEdit->Text().toStdString();
+    case EstimateField::Energy: return Edit12->Text().toStdString();
+    case EstimateField::DistributionVolume: return FlatEdit2->Text().toStdString();
+    case EstimateField::BloodAlcohol: return FlatEdit3->Text().toStdString();
   }
   return std::string();
 }
@@ -497,14 +497,14 @@ void TForm1::SetText(sobrimex::EstimateField field, const std::string& text) {
   using sobrimex::EstimateField;
   const QString value = QString::fromStdString(text);
   switch (field) {
-    case EstimateField::Edit5: Edit5->SetText(value); break;
-    case EstimateField::EditFloat: EditFloat->SetText(value); break;
-    case EstimateField::Edit1: Edit1->SetText(value); break;
-    case EstimateField::FlatComboBox1: FlatComboBox1->SetItemIndex(FlatComboBox1->findText(value)); break;
-    case EstimateField::FlatEdit: FlatEdit->SetText(value); break;
-    case EstimateField::Edit12: Edit12->SetText(value); break;
-    case EstimateField::FlatEdit2: FlatEdit2->SetText(value); break;
-    case EstimateField::FlatEdit3: FlatEdit3->SetText(value); break;
+    case EstimateField::Weight: Edit5->SetText(value); break;
+    case EstimateField::Strength: EditFloat->SetText(value); break;
+    case EstimateField::Volume: Edit1->SetText(value); break;
+    case EstimateField::Sex: FlatComboBox1->SetItemIndex(FlatComboBox1->findText(value)); break;
+    case EstimateField::AlcoholMass: FlatEdit->SetText(value); break;
+    case EstimateField::Energy: Edit12->SetText(value); break;
+    case EstimateField::DistributionVolume: FlatEdit2->SetText(value); break;
+    case EstimateField::BloodAlcohol: FlatEdit3->SetText(value); break;
   }
 }
 

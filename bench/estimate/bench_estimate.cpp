@@ -104,11 +104,11 @@ void BM_RunEstimate(benchmark::State& state) {
   sobrimex::SetDecimalSeparator(U',');
   using F = sobrimex::EstimateField;
   Fields fields;
-  fields.texts = {{F::Edit5, "70,5"}, {F::EditFloat, "9,6"}, {F::Edit1, "330"},
-                  {F::FlatComboBox1, "Masculin"}};
+  fields.texts = {{F::Weight, "70,5"}, {F::Strength, "9,6"}, {F::Volume, "330"},
+                  {F::Sex, "Masculin"}};
   for (auto _ : state) {
     sobrimex::RunEstimate(fields);
-    benchmark::DoNotOptimize(fields.texts[F::FlatEdit3]);
+    benchmark::DoNotOptimize(fields.texts[F::BloodAlcohol]);
   }
 }
 BENCHMARK(BM_RunEstimate);

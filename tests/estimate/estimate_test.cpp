@@ -27,14 +27,14 @@ class MemoryFields : public EstimateFields {
   }
   static std::string Name(EstimateField field) {
     switch (field) {
-      case F::Edit5: return "Edit5";
-      case F::EditFloat: return "EditFloat";
-      case F::Edit1: return "Edit1";
-      case F::FlatComboBox1: return "FlatComboBox1";
-      case F::FlatEdit: return "FlatEdit";
-      case F::Edit12: return "Edit12";
-      case F::FlatEdit2: return "FlatEdit2";
-      case F::FlatEdit3: return "FlatEdit3";
+      case F::Weight: return "Edit5";
+      case F::Strength: return "EditFloat";
+      case F::Volume: return "Edit1";
+      case F::Sex: return "FlatComboBox1";
+      case F::AlcoholMass: return "FlatEdit";
+      case F::Energy: return "Edit12";
+      case F::DistributionVolume: return "FlatEdit2";
+      case F::BloodAlcohol: return "FlatEdit3";
     }
     return "?";
   }
@@ -50,10 +50,10 @@ class Estimate : public ::testing::Test {
   // Inputs, and result fields holding a marker so "unchanged" shows.
   void Fill(const std::string& weight, const std::string& strength, const std::string& volume,
             const std::string& sex) {
-    fields_.texts = {{F::Edit5, weight},         {F::EditFloat, strength},
-                     {F::Edit1, volume},         {F::FlatComboBox1, sex},
-                     {F::FlatEdit, kUnchanged},  {F::Edit12, kUnchanged},
-                     {F::FlatEdit2, kUnchanged}, {F::FlatEdit3, kUnchanged}};
+    fields_.texts = {{F::Weight, weight},         {F::Strength, strength},
+                     {F::Volume, volume},         {F::Sex, sex},
+                     {F::AlcoholMass, kUnchanged},  {F::Energy, kUnchanged},
+                     {F::DistributionVolume, kUnchanged}, {F::BloodAlcohol, kUnchanged}};
     fields_.log.clear();
   }
   std::string Result(EstimateField field) { return fields_.texts[field]; }
@@ -108,10 +108,10 @@ TEST_F(Estimate, CompleteRuns) {
                  row.sex);
     Fill(row.weight, row.strength, row.volume, row.sex);
     ASSERT_NO_THROW(RunEstimate(fields_));
-    EXPECT_EQ(Result(F::FlatEdit), row.alcohol);
-    EXPECT_EQ(Result(F::Edit12), row.energy);
-    EXPECT_EQ(Result(F::FlatEdit2), row.hidden);
-    EXPECT_EQ(Result(F::FlatEdit3), row.level);
+    EXPECT_EQ(Result(F::AlcoholMass), row.alcohol);
+    EXPECT_EQ(Result(F::Energy), row.energy);
+    EXPECT_EQ(Result(F::DistributionVolume), row.hidden);
+    EXPECT_EQ(Result(F::BloodAlcohol), row.level);
   }
 }
 
@@ -163,13 +163,13 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
     }
     EXPECT_EQ(overflow, row.overflow);
     EXPECT_EQ(message, row.message);
-    EXPECT_EQ(Result(F::FlatEdit), row.alcohol);
-    EXPECT_EQ(Result(F::Edit12), kUnchanged);
-    EXPECT_EQ(Result(F::FlatEdit2), kUnchanged);
-    EXPECT_EQ(Result(F::FlatEdit3), kUnchanged);
-    EXPECT_EQ(Result(F::Edit5), row.weight);  // inputs are never rewritten
-    EXPECT_EQ(Result(F::EditFloat), row.strength);
-    EXPECT_EQ(Result(F::Edit1), row.volume);
+    EXPECT_EQ(Result(F::AlcoholMass), row.alcohol);
+    EXPECT_EQ(Result(F::Energy), kUnchanged);
+    EXPECT_EQ(Result(F::DistributionVolume), kUnchanged);
+    EXPECT_EQ(Result(F::BloodAlcohol), kUnchanged);
+    EXPECT_EQ(Result(F::Weight), row.weight);  // inputs are never rewritten
+    EXPECT_EQ(Result(F::Strength), row.strength);
+    EXPECT_EQ(Result(F::Volume), row.volume);
   }
 }
 
@@ -187,31 +187,31 @@ TEST_F(Estimate, ReadsAndWritesInTheFixedOrder) {
 class RewritingFields : public MemoryFields {
  public:
   void SetText(EstimateField field, const std::string& text) override {
-    MemoryFields::SetText(field, field == F::FlatEdit ? "10" : text);
-    if (field == F::Edit12) texts[F::FlatComboBox1] = "Féminin";  // changes between the reads
+    MemoryFields::SetText(field, field == F::AlcoholMass ? "10" : text);
+    if (field == F::Energy) texts[F::Sex] = "Féminin";  // changes between the reads
   }
 };
 
 TEST(EstimateReadBack, UsesTheFieldTexts) {
   SeparatorGuard comma(U',');
   RewritingFields fields;
-  fields.texts = {{F::Edit5, "60"}, {F::EditFloat, "12"}, {F::Edit1, "250"},
-                  {F::FlatComboBox1, "Masculin"}};
+  fields.texts = {{F::Weight, "60"}, {F::Strength, "12"}, {F::Volume, "250"},
+                  {F::Sex, "Masculin"}};
   RunEstimate(fields);
-  EXPECT_EQ(fields.texts[F::Edit12], "70");  // 7 x the text read back, not 7 x 24
+  EXPECT_EQ(fields.texts[F::Energy], "70");  // 7 x the text read back, not 7 x 24
   // "Masculin" at the first read ran the men's steps, "Féminin" at the second the women's.
-  EXPECT_EQ(fields.texts[F::FlatEdit2], "36");
-  EXPECT_EQ(fields.texts[F::FlatEdit3], "0,277777777777778");
+  EXPECT_EQ(fields.texts[F::DistributionVolume], "36");
+  EXPECT_EQ(fields.texts[F::BloodAlcohol], "0,277777777777778");
 }
 
 TEST(EstimateReadBack, WorksUnderThePoint) {
   SeparatorGuard point(U'.');
   MemoryFields fields;
-  fields.texts = {{F::Edit5, "70.5"}, {F::EditFloat, "9.6"}, {F::Edit1, "330"},
-                  {F::FlatComboBox1, "Masculin"}};
+  fields.texts = {{F::Weight, "70.5"}, {F::Strength, "9.6"}, {F::Volume, "330"},
+                  {F::Sex, "Masculin"}};
   RunEstimate(fields);
-  EXPECT_EQ(fields.texts[F::FlatEdit], "25.344");
-  EXPECT_EQ(fields.texts[F::FlatEdit3], "0.51355623100304");
+  EXPECT_EQ(fields.texts[F::AlcoholMass], "25.344");
+  EXPECT_EQ(fields.texts[F::BloodAlcohol], "0.51355623100304");
 }
 
 TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {

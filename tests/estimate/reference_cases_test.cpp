@@ -78,15 +78,15 @@ TEST(ReferenceModel, ParseRealMatchesEveryCase) {
 
 TEST(ReferenceModel, EstimateMatchesEveryCase) {
   SeparatorGuard comma(U',');
-  const EstimateField results[] = {EstimateField::FlatEdit, EstimateField::Edit12,
-                                   EstimateField::FlatEdit2, EstimateField::FlatEdit3};
+  const EstimateField results[] = {EstimateField::AlcoholMass, EstimateField::Energy,
+                                   EstimateField::DistributionVolume, EstimateField::BloodAlcohol};
   for (const EstimateCase& c : kEstimateCases) {
     SCOPED_TRACE(std::string(c.weight) + " / " + c.strength + " / " + c.volume + " / " + c.sex);
     Fields fields;
-    fields.texts[static_cast<int>(EstimateField::Edit5)] = c.weight;
-    fields.texts[static_cast<int>(EstimateField::EditFloat)] = c.strength;
-    fields.texts[static_cast<int>(EstimateField::Edit1)] = c.volume;
-    fields.texts[static_cast<int>(EstimateField::FlatComboBox1)] = c.sex;
+    fields.texts[static_cast<int>(EstimateField::Weight)] = c.weight;
+    fields.texts[static_cast<int>(EstimateField::Strength)] = c.strength;
+    fields.texts[static_cast<int>(EstimateField::Volume)] = c.volume;
+    fields.texts[static_cast<int>(EstimateField::Sex)] = c.sex;
     for (EstimateField field : results) fields.SetText(field, "?");
     bool overflow = false;
     try {

@@ -80,14 +80,14 @@ class MapFields : public sobrimex::EstimateFields {
   }
   static std::string Name(sobrimex::EstimateField field) {
     switch (field) {
-      case sobrimex::EstimateField::Edit5: return "Edit5";
-      case sobrimex::EstimateField::EditFloat: return "EditFloat";
-      case sobrimex::EstimateField::Edit1: return "Edit1";
-      case sobrimex::EstimateField::FlatComboBox1: return "FlatComboBox1";
-      case sobrimex::EstimateField::FlatEdit: return "FlatEdit";
-      case sobrimex::EstimateField::Edit12: return "Edit12";
-      case sobrimex::EstimateField::FlatEdit2: return "FlatEdit2";
-      case sobrimex::EstimateField::FlatEdit3: return "FlatEdit3";
+      case sobrimex::EstimateField::Weight: return "Edit5";
+      case sobrimex::EstimateField::Strength: return "EditFloat";
+      case sobrimex::EstimateField::Volume: return "Edit1";
+      case sobrimex::EstimateField::Sex: return "FlatComboBox1";
+      case sobrimex::EstimateField::AlcoholMass: return "FlatEdit";
+      case sobrimex::EstimateField::Energy: return "Edit12";
+      case sobrimex::EstimateField::DistributionVolume: return "FlatEdit2";
+      case sobrimex::EstimateField::BloodAlcohol: return "FlatEdit3";
     }
     return "?";
   }
@@ -138,12 +138,12 @@ void RunOne(const std::string& line) {
       in >> sep >> w >> s >> v >> x >> hidden >> level;
       sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
       using F = sobrimex::EstimateField;
-      fields.texts[F::Edit5] = FromHex(w);
-      fields.texts[F::EditFloat] = FromHex(s);
-      fields.texts[F::Edit1] = FromHex(v);
-      fields.texts[F::FlatComboBox1] = FromHex(x);
-      fields.texts[F::FlatEdit2] = FromHex(hidden);
-      fields.texts[F::FlatEdit3] = FromHex(level);
+      fields.texts[F::Weight] = FromHex(w);
+      fields.texts[F::Strength] = FromHex(s);
+      fields.texts[F::Volume] = FromHex(v);
+      fields.texts[F::Sex] = FromHex(x);
+      fields.texts[F::DistributionVolume] = FromHex(hidden);
+      fields.texts[F::BloodAlcohol] = FromHex(level);
       sobrimex::RunEstimate(fields);
       out += fields.writes.empty() ? "_" : fields.writes;
     } else {
