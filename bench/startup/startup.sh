@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Start-up of the record window against two yardsticks, on a private X server, in one
+# Start-up of the record window against three yardsticks, on a private X server, in one
 # run, taking the programs in turn:
-#   - the bare window: a frameless 792 x 566 Qt Widgets window, nothing else (the target
-#     is measured against it);
+#   - the stock form: the record window's content built from stock Qt widgets, with a
+#     second window built hidden and the first result written on showing (the target is
+#     measured against it);
+#   - the bare window: a frameless 792 x 566 Qt Widgets window, nothing else;
 #   - the labelled window: the same with one caption, to show what the first line of text
 #     costs any window here.
 #
-#   cmake --build BUILD --target sobrimex bench_bare_window bench_label_window bench_startup_probe
+#   cmake --build BUILD --target sobrimex bench_stock_form bench_bare_window bench_label_window bench_startup_probe
 #   bench/startup/startup.sh BUILD [RUNS] [RESULTS.md]
 #
 # Time: from exec to the window mapped and ready. The record window is ready when the
 # visible part of the blood alcohol field (FlatEdit3) holds text on its yellow (the
-# estimate has run); the bare window when it has been painted; the labelled window when
-# its caption shows on the white. Memory: peak resident size (VmHWM) half a second after
+# estimate has run), and the stock form when the same spot of its blood alcohol field does;
+# the bare window when it has been painted; the labelled window when its caption shows
+# on the white. Memory: peak resident size (VmHWM) half a second after
 # ready, just before the program is ended. Each program is started once first without
 # being counted (file cache).
 set -uo pipefail
@@ -24,10 +27,11 @@ results=${3:-$here/RESULTS.md}
 program=$build/shell/sobrimex
 bare=$build/bench/startup/bench_bare_window
 label=$build/bench/startup/bench_label_window
+stock=$build/bench/startup/bench_stock_form
 probe=$build/bench/startup/bench_startup_probe
-for f in "$program" "$bare" "$label" "$probe"; do
+for f in "$program" "$stock" "$bare" "$label" "$probe"; do
   [ -x "$f" ] || {
-    echo "missing $f: build the targets sobrimex bench_bare_window bench_label_window bench_startup_probe" >&2
+    echo "missing $f: build the targets sobrimex bench_stock_form bench_bare_window bench_label_window bench_startup_probe" >&2
     exit 1
   }
 done
@@ -59,20 +63,22 @@ measure() { # LABEL PROBE-OPTIONS... -- PROGRAM
 
 : >"$XS_TMP/samples"
 measure warmup "${record_probe[@]}" -- "$program" >/dev/null || exit 1
+measure warmup "${record_probe[@]}" -- "$stock" >/dev/null || exit 1
 measure warmup "${bare_probe[@]}" -- "$bare" >/dev/null || exit 1
 measure warmup "${label_probe[@]}" -- "$label" >/dev/null || exit 1
-one() { # record | bare | label
+one() { # record | stock | bare | label
   case $1 in
     record) measure record "${record_probe[@]}" -- "$program" ;;
+    stock) measure stock "${record_probe[@]}" -- "$stock" ;;
     bare) measure bare "${bare_probe[@]}" -- "$bare" ;;
     label) measure label "${label_probe[@]}" -- "$label" ;;
   esac >>"$XS_TMP/samples"
 }
 # Each run starts with another program, so none is always first or last.
-order=(record bare label)
+order=(record stock bare label)
 for i in $(seq 1 "$runs"); do
-  for k in 0 1 2; do
-    one "${order[$(((i + k) % 3))]}" || exit 1
+  for k in 0 1 2 3; do
+    one "${order[$(((i + k) % 4))]}" || exit 1
   done
 done
 
@@ -82,17 +88,21 @@ median() { # LABEL FIELD
     awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.2) ? "met" : "not met" }'; }
+verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.0) ? "met" : "not met" }'; }
 
-for who in record bare label; do
+for who in record stock bare label; do
   for what in mapped ready hwm; do
     field=${what}_ms
     [ "$what" = hwm ] && field=hwm_kb
     printf -v "${who}_${what}" '%s' "$(median "$who" "$field")"
   done
 done
-time_ratio=$(ratio "$record_ready" "$bare_ready")
-memory_ratio=$(ratio "$record_hwm" "$bare_hwm")
+row() { # CAPTION WHAT
+  local r=record_$2 s=stock_$2 b=bare_$2 l=label_$2
+  local to_stock
+  to_stock=$(ratio "${!r}" "${!s}")
+  echo "| $1 | ${!r} | ${!s} | $to_stock | $(verdict "$to_stock") | ${!b} | $(ratio "${!r}" "${!b}") | $(ratio "${!s}" "${!b}") | ${!l} | $(ratio "${!l}" "${!b}") |"
+}
 
 {
   echo "# Start-up of the record window"
@@ -103,16 +113,20 @@ memory_ratio=$(ratio "$record_hwm" "$bare_hwm")
   echo
   echo "- Record window (\`sobrimex\`): ready when the visible part of the blood alcohol field shows"
   echo "  the estimate's text, so the window is mapped, painted and the first Calculate has run."
+  echo "- Stock form (\`bench_stock_form\`): the same content from stock Qt widgets (QLabel,"
+  echo "  QLineEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QComboBox, QToolButton), the same"
+  echo "  gradient, pictures and fonts, a second window built hidden; ready when the same spot"
+  echo "  of its blood alcohol field shows the first result."
   echo "- Bare window (\`bench_bare_window\`): a frameless 792 x 566 QWidget, ready when painted."
   echo "- Labelled window (\`bench_label_window\`): the bare window with one 11 px caption,"
   echo "  ready when the caption shows."
   echo "- Time from exec; peak resident size (VmHWM) half a second after ready."
   echo
-  echo "| Median | sobrimex | bare window | ratio | target ratio <= 1.2 | labelled window | its ratio to the bare window |"
-  echo "|---|---|---|---|---|---|---|"
-  echo "| mapped (ms) | $record_mapped | $bare_mapped | $(ratio "$record_mapped" "$bare_mapped") | | $label_mapped | $(ratio "$label_mapped" "$bare_mapped") |"
-  echo "| ready (ms) | $record_ready | $bare_ready | $time_ratio | $(verdict "$time_ratio") | $label_ready | $(ratio "$label_ready" "$bare_ready") |"
-  echo "| peak RSS (kB) | $record_hwm | $bare_hwm | $memory_ratio | $(verdict "$memory_ratio") | $label_hwm | $(ratio "$label_hwm" "$bare_hwm") |"
+  echo "| Median | record window | stock form | record / stock | target <= 1.0 | bare window | record / bare | stock / bare | labelled window | labelled / bare |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  row "mapped (ms)" mapped
+  row "ready (ms)" ready
+  row "peak RSS (kB)" hwm
   echo
   echo "Samples:"
   echo
