@@ -45,10 +45,10 @@ xs_start_xvfb
 xs_program_env
 
 # FlatEdit3's visible text area: inside its frame, left of Panel1.
-record_probe=(--size 792x566 --region 251,444,28,14 --text-on 255,255,128)
-bare_probe=(--size 792x566 --region 388,275,16,16 --painted)
+record_probe=(--size 792x566 --region "251,444,28,14" --text-on "255,255,128")
+bare_probe=(--size 792x566 --region "388,275,16,16" --painted)
 # The caption "Poids (kg)" at 10,10.
-label_probe=(--size 792x566 --region 10,10,60,16 --text-on 255,255,255)
+label_probe=(--size 792x566 --region "10,10,60,16" --text-on "255,255,255")
 
 measure() { # LABEL PROBE-OPTIONS... -- PROGRAM
   local label=$1
