@@ -16,8 +16,8 @@
 
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
-#include "shell/decor.h"
-#include "shell/program_settings.h"
+#include "window_base/decor.h"
+#include "window_base/program_settings.h"
 
 TProposForm* ProposForm = nullptr;
 

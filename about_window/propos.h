@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/decor.h"
+#include "window_base/decor.h"
 
 class QEventLoop;
 class QLabel;

@@ -18,41 +18,16 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include <QLibrary>
-
 #include "assets/artwork.h"
-#include "shell/error_report.h"
-#include "shell/program_settings.h"
+#include "window_base/error_report.h"
+#include "window_base/print_status.h"
+#include "window_base/program_settings.h"
 
 TQuickReportImage* QuickReportImage = nullptr;
-
-namespace {
-
-// The print server's last answer on this thread, read through the CUPS library that Qt's
-// print support has loaded for the job (cupsLastError, cupsLastErrorString). Statuses up
-// to "successful-ok-events-complete" (0x0007) are successes.
-constexpr int kIppStatusOkEventsComplete = 0x0007;
-struct PrintServerAnswer {
-  int (*status)() = nullptr;
-  const char* (*message)() = nullptr;
-};
-const PrintServerAnswer& LastPrintServerAnswer() {
-  static const PrintServerAnswer answer = [] {
-    PrintServerAnswer a;
-    QLibrary cups(QStringLiteral("cups"), 2);
-    if (cups.load()) {
-      a.status = reinterpret_cast<int (*)()>(cups.resolve("cupsLastError"));
-      a.message = reinterpret_cast<const char* (*)()>(cups.resolve("cupsLastErrorString"));
-    }
-    return a;
-  }();
-  return answer;
-}
-
-}  // namespace
 
 namespace {
 
@@ -501,12 +476,9 @@ void TQuickReportImage::Print() {
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
   // The job is handed to the print server when the painter ends, and Qt keeps no word
-  // of the server's answer; the server's last status on this thread is that answer.
-  const PrintServerAnswer& answer = LastPrintServerAnswer();
-  if (answer.status && answer.status() > kIppStatusOkEventsComplete) {
-    throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2")
-                           .arg(printerName, QString::fromUtf8(answer.message ? answer.message() : "")));
-  }
+  // of the server's answer: the platform reads it.
+  if (const std::optional<QString> refusal = sobrimex::LastPrintJobRefusal())
+    throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2").arg(printerName, *refusal));
 }
 
 void RunPrintCommand(TQuickReportImage& sheet, const std::function<QString(int order)>& fieldText) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -13,23 +12,12 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "window_base/desktop_services.h"
+
 namespace {
 constexpr int kFrame = 3;
 constexpr int kArrowWidth = 11;
 constexpr int kTextIndent = 2;
-
-qint64 SteadyMilliseconds() {
-  static QElapsedTimer timer;
-  if (!timer.isValid()) timer.start();
-  return timer.elapsed();
-}
-
-TFlatComboBox::Clock& ClockHook() {
-  static TFlatComboBox::Clock clock;
-  return clock;
-}
-
-qint64 Now() { return ClockHook() ? ClockHook()() : SteadyMilliseconds(); }
 
 bool IsBackspace(const QString& character) { return character == QLatin1String("\b"); }
 
@@ -152,10 +140,8 @@ void TFlatComboBox::SetColorArrowBackground(const QColor& color) {
   update();
 }
 
-void TFlatComboBox::SetClock(Clock clock) { ClockHook() = std::move(clock); }
-
 int TFlatComboBox::MatchPrefix(const QString& character) {
-  const qint64 now = Now();
+  const qint64 now = sobrimex::Desktop().Milliseconds();
   if (IsBackspace(character)) {
     if (prefix_.isEmpty()) return -1;
     prefix_.chop(1);

@@ -3,7 +3,6 @@
 // from the left on 13-pixel rows, at most 8 rows open, selection by typed prefix.
 #include <QComboBox>
 #include <QStringList>
-#include <functional>
 
 #include "record_window/flat_look.h"
 
@@ -19,6 +18,8 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
   Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
 
  public:
+  // A character typed this long after the previous one starts a new prefix (on the
+  // desktop services' clock).
   static constexpr int kPrefixPauseMs = 500;
 
   explicit TFlatComboBox(QWidget* parent = nullptr);
@@ -37,10 +38,6 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
   void SetColorArrow(const QColor& color);
   QColor ColorArrowBackground() const { return colorArrowBackground_; }
   void SetColorArrowBackground(const QColor& color);
-
-  // The milliseconds clock of the typed prefix; tests replace it.
-  using Clock = std::function<qint64()>;
-  static void SetClock(Clock clock);
 
   // Typed-prefix selection: a character (or Backspace, "\b") as the user types it.
   // Returns true when the character was taken as part of the prefix.

@@ -1,25 +1,17 @@
 #include "record_window/flat_look.h"
 
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QFocusEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <utility>
 
+#include "window_base/desktop_services.h"
+
 namespace {
-TFlatLook::DragObserver& DragHook() {
-  static TFlatLook::DragObserver observer;
-  return observer;
-}
-TFlatLook::ContextMenuObserver& MenuHook() {
-  static TFlatLook::ContextMenuObserver observer;
-  return observer;
-}
 QPointer<QWidget>& RefusedTarget() {
   static QPointer<QWidget> target;
   return target;
@@ -67,27 +59,10 @@ void TFlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& b
   painter.restore();
 }
 
-void TFlatLook::SetDragObserver(DragObserver observer) { DragHook() = std::move(observer); }
-
-void TFlatLook::StartDrag(QWidget* field) {
-  if (DragHook() && DragHook()(field)) return;
-  // A drag that carries nothing: no field of the window takes it, so the pointer shows
-  // the no-drop shape and the release does nothing.
-  auto* drag = new QDrag(field);
-  drag->setMimeData(new QMimeData);
-  drag->exec(Qt::CopyAction);
-}
-
-void TFlatLook::SetContextMenuObserver(ContextMenuObserver observer) { MenuHook() = std::move(observer); }
+void TFlatLook::StartDrag(QWidget* field) { sobrimex::Desktop().StartDrag(field); }
 
 void TFlatLook::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos) {
-  if (menu == nullptr) return;
-  if (MenuHook() && MenuHook()(field, menu)) {
-    delete menu;
-    return;
-  }
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(globalPos);
+  if (menu != nullptr) sobrimex::Desktop().ShowEditMenu(field, menu, globalPos);
 }
 
 void TFlatLook::NoteFocusRefused(QWidget* target) {

@@ -4,7 +4,6 @@
 // date fields are built on (frame painting, drag start, the edit menu on right-click).
 #include <QColor>
 #include <QLineEdit>
-#include <functional>
 
 class QMenu;
 class QPainter;
@@ -37,16 +36,12 @@ class TFlatLook {
   // The 1-pixel outer line in the border colour, then 2 pixels of the field colour.
   static void PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field);
 
-  // The drag a dmAutomatic field starts. Nothing in the window accepts it. Tests install
-  // an observer so no drag loop runs; returning true means "handled".
-  using DragObserver = std::function<bool(QWidget* field)>;
-  static void SetDragObserver(DragObserver observer);
+  // The drag a dmAutomatic field starts. Nothing in the window accepts it. The desktop
+  // services run it (tests replace them so that no drag loop runs).
   static void StartDrag(QWidget* field);
 
-  // The standard edit menu a right-click opens in a text, spin, date or result field.
-  // Tests install an observer; returning true means "handled" and the menu is not shown.
-  using ContextMenuObserver = std::function<bool(QWidget* field, QMenu* menu)>;
-  static void SetContextMenuObserver(ContextMenuObserver observer);
+  // Opens the standard edit menu a right-click gives a text, spin, date or result field,
+  // through the desktop services; the menu is theirs from then on.
   static void ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos);
 
   // A date field whose changed text is incomplete keeps the focus when the user moves it

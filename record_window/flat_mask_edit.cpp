@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "shell/error_report.h"
-#include "shell/regional.h"
+#include "window_base/error_report.h"
+#include "window_base/regional.h"
 
 namespace {
 bool IsFocusMoveInWindow(Qt::FocusReason reason) {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/error_report.h"
-#include "shell/regional.h"
+#include "window_base/error_report.h"
+#include "window_base/regional.h"
 
 namespace {
 constexpr int kFrame = 3;         // outer line and 2 pixels of field colour

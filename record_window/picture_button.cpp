@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell/error_report.h"
+#include "window_base/error_report.h"
 
 namespace sobrimex {
 void RunCommand(const std::function<void()>& command) {

@@ -23,12 +23,12 @@
 #include "record_window/flat_edit.h"
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
-#include "record_window/help_viewer.h"
 #include "record_window/picture_button.h"
-#include "shell/decor.h"
-#include "shell/error_report.h"
-#include "shell/program_settings.h"
-#include "shell/regional.h"
+#include "window_base/decor.h"
+#include "window_base/desktop_services.h"
+#include "window_base/error_report.h"
+#include "window_base/program_settings.h"
+#include "window_base/regional.h"
 
 TForm1* Form1 = nullptr;
 
@@ -45,7 +45,7 @@ const QColor kResultYellow(255, 255, 128);  // 8454143
 const QColor kScratchFocused(255, 255, 183);  // 12058623
 
 // No control of the window has a help context of its own, nor has the window.
-constexpr quintptr kHelpContext = 0;
+constexpr quint32 kHelpContext = 0;
 
 QFont PixelFont(const QString& family, int pixels, bool bold = false) {
   QFont font(family);
@@ -209,7 +209,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 TForm1::~TForm1() {
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
   // Help windows still open close with the program.
-  sobrimex::HtmlHelp(helpFilePath_, sobrimex::HH_CLOSE_ALL, 0);
+  sobrimex::Desktop().CloseAllHelp();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -441,7 +441,7 @@ void TForm1::Image3Click() {
 }
 
 void TForm1::Image4Click() {
-  sobrimex::HtmlHelp(QString::fromLatin1(kHelpFile), sobrimex::HH_DISPLAY_INDEX, 0);
+  sobrimex::Desktop().DisplayHelpIndex(QString::fromLatin1(kHelpFile));
 }
 
 void TForm1::Image7Click() {
@@ -457,7 +457,7 @@ void TForm1::PopupMenu1Popup() {
     QCoreApplication::exit(0);
 }
 
-void TForm1::HelpKey() { sobrimex::HtmlHelp(helpFilePath_, sobrimex::HH_HELP_CONTEXT, kHelpContext); }
+void TForm1::HelpKey() { sobrimex::Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
 
 QString TForm1::SheetFieldText(int order) const {
   switch (order) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "estimate/estimate.h"
-#include "shell/decor.h"
+#include "window_base/decor.h"
 
 class QLabel;
 class QPushButton;

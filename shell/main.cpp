@@ -7,10 +7,10 @@
 #include "assets/artwork.h"
 #include "record_sheet/impression.h"
 #include "record_window/principal.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
 #include "shell/startup.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 int main(int argc, char** argv) {
   sobrimex::TApplication app(argc, argv);

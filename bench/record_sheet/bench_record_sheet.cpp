@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "record_sheet/impression.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ void BM_PrintCommandFromYesToJobHandedOver(benchmark::State& state) {
     state.SkipWithError("no default printer: start the print server with scripts/cups-start.sh build/cups");
     return;
   }
-  sobrimex::SetQuestionResponder([](const QString&) { return sobrimex::Answer::Yes; });
+  const sobrimex::Answer yes = sobrimex::Answer::Yes;
+  QStringList reports;
+  testsupport::AnsweringDesktop desktop(yes, nullptr, reports);
   TQuickReportImage sheet;
   for (auto _ : state) RunPrintCommand(sheet, Field);
-  sobrimex::SetQuestionResponder(nullptr);
 }
 BENCHMARK(BM_PrintCommandFromYesToJobHandedOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 

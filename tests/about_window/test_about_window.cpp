@@ -15,10 +15,11 @@
 
 #include "about_window/propos.h"
 #include "about_window/text_fader.h"
-#include "shell/decor.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/program_settings.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/decor.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/program_settings.h"
 
 using sobrimex::TTextFader;
 
@@ -531,11 +532,11 @@ class AboutWindowTest : public QObject {
   void clickOpensTheLinkTarget() {
     QFETCH(QString, link);
     QFETCH(QString, target);
-    QStringList opened;
-    sobrimex::SetLinkObserver([&](const QString& t) {
-      opened << t;
-      return true;
-    });
+    struct LinkCapture : testsupport::DesktopStandIn {
+      void OpenLink(const QString& target) override { opened << target; }
+      QStringList opened;
+    };
+    auto links = std::make_unique<LinkCapture>();
     TProposForm form;
     auto* label = form.findChild<QWidget*>(link);
     QVERIFY(label);
@@ -546,7 +547,8 @@ class AboutWindowTest : public QObject {
       stillOpen = form.isVisible();
       RightClick(form, QPoint(5, 230));
     });
-    sobrimex::SetLinkObserver(nullptr);
+    const QStringList opened = links->opened;
+    links.reset();
     QVERIFY(!run.timedOut);
     QVERIFY(stillOpen);
     QCOMPARE(opened, QStringList{target});

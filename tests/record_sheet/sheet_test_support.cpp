@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "record_sheet/impression.h"
-#include "shell/program_settings.h"
+#include "window_base/program_settings.h"
 
 #ifndef SHEET_TEST_GET_JOBS
 #error "SHEET_TEST_GET_JOBS names the ipptool test file"

@@ -1,5 +1,6 @@
 // The Print command without a printer: the question, the copy of the thirteen field
 // texts, and a print run that finds no printer (this test's CUPS_SERVER leads nowhere).
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -9,9 +10,10 @@
 
 #include "record_sheet/impression.h"
 #include "sheet_test_support.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 using sobrimex::Answer;
 
@@ -24,19 +26,9 @@ const QString kQuestion = QStringLiteral("Imprimer le contenu de la fiche en cou
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    sobrimex::SetQuestionResponder([this](const QString& text) {
-      questions_ << text;
-      return answer_;
-    });
-    sobrimex::SetErrorReportObserver([this](const QString& text) {
-      reports_ << text;
-      return true;
-    });
+    desktop_.emplace(answer_, &questions_, reports_);
   }
-  void TearDown() override {
-    sobrimex::SetQuestionResponder(nullptr);
-    sobrimex::SetErrorReportObserver(nullptr);
-  }
+  void TearDown() override { desktop_.reset(); }
 
   // The field texts, each read at most once per order, in the order they were read.
   std::function<QString(int)> Fields(const std::vector<QString>& texts) {
@@ -49,6 +41,7 @@ class PrintCommand : public ::testing::Test {
   Answer answer_ = Answer::Yes;
   QStringList questions_;
   QStringList reports_;
+  std::optional<testsupport::AnsweringDesktop> desktop_;
   std::vector<int> reads_;
 };
 

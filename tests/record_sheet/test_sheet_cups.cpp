@@ -1,6 +1,7 @@
 // The Print command through the real print server: the shared cupsd that
 // scripts/cups-start.sh starts, with its default cups-pdf queue "PDF". The job is read
 // back as the server records it (ipptool) and as cups-pdf writes it (pdfinfo, pdftotext).
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,9 +14,10 @@
 
 #include "record_sheet/impression.h"
 #include "sheet_test_support.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 using sobrimex::Answer;
 
@@ -52,19 +54,14 @@ std::vector<QString> PrintedValues(const QString& pdf) {
 class SheetOnPrintServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    sobrimex::SetQuestionResponder([this](const QString&) { return answer_; });
-    sobrimex::SetErrorReportObserver([this](const QString& text) {
-      reports_ << text;
-      return true;
-    });
+    desktop_.emplace(answer_, nullptr, reports_);
     ASSERT_TRUE(sheet_test::WaitUntilIdle(kQueue)) << "the queue still holds jobs of an earlier run";
     const auto jobs = sheet_test::Jobs(kQueue, QStringLiteral("all"));
     ASSERT_TRUE(jobs.has_value());
     before_ = sheet_test::HighestJobId(*jobs);
   }
   void TearDown() override {
-    sobrimex::SetQuestionResponder(nullptr);
-    sobrimex::SetErrorReportObserver(nullptr);
+    desktop_.reset();
     for (const QString& file : written_) QFile::remove(file);
   }
 
@@ -88,6 +85,7 @@ class SheetOnPrintServer : public ::testing::Test {
 
   Answer answer_ = Answer::Yes;
   QStringList reports_;
+  std::optional<testsupport::AnsweringDesktop> desktop_;
   int before_ = 0;
   QStringList written_;
 };

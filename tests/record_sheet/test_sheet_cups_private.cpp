@@ -2,6 +2,7 @@
 // with-private-cupsd.sh, which starts a cupsd of its own with one queue and no default
 // destination (CUPS_SERVER, PRIVATE_CUPS_QUEUE). Errors travel the way a click's do:
 // the command runs from the event loop and the application's error report shows them.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,9 +14,10 @@
 
 #include "record_sheet/impression.h"
 #include "sheet_test_support.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 using sobrimex::Answer;
 
@@ -46,17 +48,12 @@ bool Admin(const QString& tool, const QStringList& arguments) {
 class PrivateServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    sobrimex::SetQuestionResponder([](const QString&) { return Answer::Yes; });
-    sobrimex::SetErrorReportObserver([this](const QString& text) {
-      reports_ << text;
-      return true;
-    });
+    desktop_.emplace(yes_, nullptr, reports_);
   }
-  void TearDown() override {
-    sobrimex::SetQuestionResponder(nullptr);
-    sobrimex::SetErrorReportObserver(nullptr);
-  }
+  void TearDown() override { desktop_.reset(); }
+  const Answer yes_ = Answer::Yes;
   QStringList reports_;
+  std::optional<testsupport::AnsweringDesktop> desktop_;
 };
 
 TEST_F(PrivateServer, QueueWithoutDefaultGivesTheErrorReportAndKeepsTheCopiedTexts) {

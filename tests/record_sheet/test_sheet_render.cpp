@@ -15,8 +15,8 @@
 #include "assets/artwork.h"
 #include "record_sheet/impression.h"
 #include "sheet_test_support.h"
-#include "shell/fonts.h"
-#include "shell/regional.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
 
 using sheet_test::Align;
 using sheet_test::ExpectedLabel;

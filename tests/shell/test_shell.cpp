@@ -14,14 +14,16 @@
 #include <QUrl>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "estimate/number_text.h"
-#include "shell/decor.h"
-#include "shell/error_report.h"
-#include "shell/regional.h"
 #include "shell/startup.h"
+#include "tests/support/desktop_stand_in.h"
 #include "tests/support/test_main.h"
+#include "window_base/decor.h"
+#include "window_base/error_report.h"
+#include "window_base/regional.h"
 
 using sobrimex::Answer;
 
@@ -133,6 +135,13 @@ void RecordNextBox(SeenBox& seen) {
   });
 }
 
+// Keeps the error reports instead of showing them.
+class ReportCapture : public testsupport::DesktopStandIn {
+ public:
+  void ShowErrorBox(const QString& text) override { seen << text; }
+  QStringList seen;
+};
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -207,16 +216,11 @@ class ShellTest : public QObject {
                             "---------------------------\nOK\n---------------------------\n"));
   }
 
-  void failureInTimerIsReportedThroughObserver() {
-    QStringList seen;
-    sobrimex::SetErrorReportObserver([&](const QString& t) {
-      seen << t;
-      return true;
-    });
+  void failureInTimerIsReportedToTheDesktop() {
+    ReportCapture reports;
     QTimer::singleShot(0, [] { throw sobrimex::EOverflow("Débordement en virgule flottante"); });
-    QTRY_COMPARE(seen.size(), 1);
-    QCOMPARE(seen.front(), QStringLiteral("Débordement en virgule flottante."));
-    sobrimex::SetErrorReportObserver(nullptr);
+    QTRY_COMPARE(reports.seen.size(), 1);
+    QCOMPARE(reports.seen.front(), QStringLiteral("Débordement en virgule flottante."));
   }
 
   // Whatever leaves a handler, the mouse is released; only a silent abort goes unreported.
@@ -244,10 +248,7 @@ class ShellTest : public QObject {
     QFETCH(bool, fromEventLoop);
     QFETCH(QStringList, reports);
     QStringList seen;
-    sobrimex::SetErrorReportObserver([&](const QString& t) {
-      seen << t;
-      return true;
-    });
+    auto capture = std::make_unique<ReportCapture>();
     GrabbingWidget widget;
     widget.failure = failure;
     widget.fromEventLoop = fromEventLoop;
@@ -257,7 +258,8 @@ class ShellTest : public QObject {
     QTest::mousePress(&widget, Qt::LeftButton);
     QTRY_VERIFY(widget.ran);
     QCoreApplication::processEvents();
-    sobrimex::SetErrorReportObserver(nullptr);
+    seen = capture->seen;
+    capture.reset();
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(seen, reports);
     QTest::mouseRelease(&widget, Qt::LeftButton);

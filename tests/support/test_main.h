@@ -3,7 +3,7 @@
 // so a failure leaving a handler is shown by the error report as in the program.
 #include <QTest>
 
-#include "shell/error_report.h"
+#include "window_base/error_report.h"
 
 #define SOBRIMEX_TEST_MAIN(TestClass)                 \
   int main(int argc, char** argv) {                   \

@@ -18,13 +18,8 @@ const QStringList kDrinks = {"Aquavit",   "Arrack",    "Bière",     "Bourbon", 
 const QStringList kSexes = {"Masculin", "Féminin"};
 
 // The prefix clock, moved by hand.
-struct ManualClock {
-  ManualClock() {
-    TFlatComboBox::SetClock([this] { return now; });
-  }
-  ~ManualClock() { TFlatComboBox::SetClock({}); }
-  ManualClock(const ManualClock&) = delete;
-  ManualClock& operator=(const ManualClock&) = delete;
+struct ManualClock : testsupport::DesktopStandIn {
+  qint64 Milliseconds() override { return now; }
   qint64 now = 100000;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the field-kind tests: the regional settings of the run, observers for
+// Shared pieces of the field-kind tests: the regional settings of the run, stand-ins for
 // the beep, the error report, the edit menu and the drag, and a small window that makes
 // focus moves between two fields real.
 #include <QApplication>
@@ -14,8 +14,9 @@
 #include <functional>
 
 #include "record_window/flat_look.h"
-#include "shell/error_report.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/error_report.h"
+#include "window_base/regional.h"
 
 namespace fieldtest {
 
@@ -71,61 +72,45 @@ inline void Press(QWidget* widget, const QString& keys) {
 }
 
 // Counts beeps while alive.
-class BeepCounter {
+class BeepCounter : public testsupport::DesktopStandIn {
  public:
-  BeepCounter() {
-    sobrimex::SetBeepObserver([this] { ++count; });
-  }
-  ~BeepCounter() { sobrimex::SetBeepObserver({}); }
-  BeepCounter(const BeepCounter&) = delete;
-  BeepCounter& operator=(const BeepCounter&) = delete;
+  void Beep() override { ++count; }
   int count = 0;
 };
 
 // Collects the error reports instead of showing a box; records where the focus and the
 // cursor were when the report came.
-class ErrorCapture {
+class ErrorCapture : public testsupport::DesktopStandIn {
  public:
-  ErrorCapture() {
-    sobrimex::SetErrorReportObserver([this](const QString& text) {
-      messages << text;
-      focusAtReport = QApplication::focusWidget();
-      if (auto* edit = qobject_cast<QLineEdit*>(focusAtReport)) cursorAtReport = edit->cursorPosition();
-      return true;
-    });
+  void ShowErrorBox(const QString& text) override {
+    messages << text;
+    focusAtReport = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(focusAtReport)) cursorAtReport = edit->cursorPosition();
   }
-  ~ErrorCapture() { sobrimex::SetErrorReportObserver({}); }
-  ErrorCapture(const ErrorCapture&) = delete;
-  ErrorCapture& operator=(const ErrorCapture&) = delete;
   QStringList messages;
   QWidget* focusAtReport = nullptr;
   int cursorAtReport = -1;
 };
 
 // Records the edit menus a right-click would open, with the entries they hold.
-class MenuCapture {
+class MenuCapture : public testsupport::DesktopStandIn {
  public:
-  MenuCapture() {
-    TFlatLook::SetContextMenuObserver([this](QWidget* field, QMenu* menu) {
-      fields << field;
-      QStringList names;
-      QStringList on;
-      for (QAction* action : menu->actions()) {
-        if (action->isSeparator()) continue;
-        const QString name = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-        names << name;
-        if (action->isEnabled()) on << name;
-      }
-      entries << names;
-      enabled << on;
-      menus << menu;  // only valid inside the observer
-      if (onMenu) onMenu(menu);
-      return true;
-    });
+  void ShowEditMenu(QWidget* field, QMenu* menu, const QPoint&) override {
+    fields << field;
+    QStringList names;
+    QStringList on;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QString name = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+      names << name;
+      if (action->isEnabled()) on << name;
+    }
+    entries << names;
+    enabled << on;
+    menus << menu;  // only valid while the menu is being shown
+    if (onMenu) onMenu(menu);
+    delete menu;
   }
-  ~MenuCapture() { TFlatLook::SetContextMenuObserver({}); }
-  MenuCapture(const MenuCapture&) = delete;
-  MenuCapture& operator=(const MenuCapture&) = delete;
   QList<QWidget*> fields;
   QList<QStringList> entries;  // entry texts without the accelerator marks
   QList<QStringList> enabled;  // the entries that can be chosen
@@ -135,17 +120,9 @@ class MenuCapture {
 };
 
 // Records drag starts without running a drag loop.
-class DragCapture {
+class DragCapture : public testsupport::DesktopStandIn {
  public:
-  DragCapture() {
-    TFlatLook::SetDragObserver([this](QWidget* field) {
-      fields << field;
-      return true;
-    });
-  }
-  ~DragCapture() { TFlatLook::SetDragObserver({}); }
-  DragCapture(const DragCapture&) = delete;
-  DragCapture& operator=(const DragCapture&) = delete;
+  void StartDrag(QWidget* field) override { fields << field; }
   QList<QWidget*> fields;
 };
 

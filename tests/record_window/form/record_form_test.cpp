@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,14 +23,14 @@
 #include "record_window/flat_look.h"
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
-#include "record_window/help_viewer.h"
 #include "record_window/picture_button.h"
 #include "record_window/principal.h"
-#include "shell/decor.h"
-#include "shell/error_report.h"
-#include "shell/fonts.h"
-#include "shell/program_settings.h"
-#include "shell/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/decor.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/program_settings.h"
+#include "window_base/regional.h"
 
 using sobrimex::Answer;
 
@@ -38,10 +39,12 @@ namespace {
 const QString kQuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
 const QString kPrintQuestion = QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
 
+enum class Help { Index, Context, CloseAll };
+
 struct HelpCall {
-  unsigned command;
+  Help command;
   QString file;
-  quintptr data;
+  quint32 context;
   bool operator==(const HelpCall&) const = default;
 };
 
@@ -58,29 +61,27 @@ struct Recorder {
 };
 Recorder recorder;
 
-void InstallRecorder() {
-  sobrimex::SetErrorReportObserver([](const QString& text) {
-    recorder.errors << text;
-    return true;
-  });
-  sobrimex::SetQuestionResponder([](const QString& text) {
+// The desktop of these tests: every request is noted in the recorder and none reaches
+// a box, a menu, a drag or an outside program.
+class RecordingDesktop : public testsupport::DesktopStandIn {
+ public:
+  void ShowErrorBox(const QString& text) override { recorder.errors << text; }
+  Answer AskQuestion(const QString& text, QWidget*) override {
     recorder.questions << text;
     return recorder.answers.value(text, Answer::No);
-  });
-  sobrimex::SetHelpCallObserver([](unsigned command, const QString& file, quintptr data) {
-    recorder.help.append({command, file, data});
-    return true;
-  });
-  sobrimex::SetLinkObserver([](const QString& target) {
-    recorder.links << target;
-    return true;
-  });
-  TFlatLook::SetContextMenuObserver([](QWidget* field, QMenu*) {
+  }
+  void DisplayHelpIndex(const QString& file) override { recorder.help.append({Help::Index, file, 0}); }
+  void DisplayHelpContext(const QString& file, quint32 context) override {
+    recorder.help.append({Help::Context, file, context});
+  }
+  void CloseAllHelp() override { recorder.help.append({Help::CloseAll, QString(), 0}); }
+  void OpenLink(const QString& target) override { recorder.links << target; }
+  void ShowEditMenu(QWidget* field, QMenu* menu, const QPoint&) override {
     recorder.fieldMenus << field;
-    return true;
-  });
-  TFlatLook::SetDragObserver([](QWidget*) { return true; });
-}
+    delete menu;
+  }
+  void StartDrag(QWidget*) override {}
+};
 
 // The text a field of any kind hands out.
 QString FieldText(QWidget* widget) {
@@ -123,6 +124,7 @@ QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyy
 class RecordFormTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<RecordingDesktop> desktop;
   std::unique_ptr<TForm1> form;
 
   QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -143,7 +145,7 @@ class RecordFormTest : public QObject {
     sobrimex::InstallFontSubstitutes();
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallRecorder();
+    desktop = std::make_unique<RecordingDesktop>();
     ProposForm = new TProposForm;
     QuickReportImage = new TQuickReportImage;
   }
@@ -153,6 +155,7 @@ class RecordFormTest : public QObject {
     QuickReportImage = nullptr;
     delete ProposForm;
     ProposForm = nullptr;
+    desktop.reset();
   }
 
   void init() {
@@ -507,7 +510,7 @@ class RecordFormTest : public QObject {
 
     control->removeEventFilter(&counter);
     if (help) {
-      const HelpCall call{sobrimex::HH_HELP_CONTEXT, QCoreApplication::applicationDirPath() + "/sobrimex.chm", 0};
+      const HelpCall call{Help::Context, QCoreApplication::applicationDirPath() + "/sobrimex.chm", 0};
       QCOMPARE(recorder.help, QList<HelpCall>{call});
       QCOMPARE(counter.presses, 0);
     } else {
@@ -532,15 +535,14 @@ class RecordFormTest : public QObject {
 
   void aidePassesTheBareFileName() {
     QTest::mouseClick(form->Image4, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QCOMPARE(recorder.help, (QList<HelpCall>{{sobrimex::HH_DISPLAY_INDEX, "sobrimex.chm", 0}}));
+    QCOMPARE(recorder.help, (QList<HelpCall>{{Help::Index, "sobrimex.chm", 0}}));
   }
 
   void helpClosesWithTheWindow() {
     form->Image4Click();
     recorder.help.clear();
     form.reset();
-    QCOMPARE(recorder.help,
-             (QList<HelpCall>{{sobrimex::HH_CLOSE_ALL, QCoreApplication::applicationDirPath() + "/sobrimex.chm", 0}}));
+    QCOMPARE(recorder.help, (QList<HelpCall>{{Help::CloseAll, QString(), 0}}));
   }
 
   // A right-click outside the text fields asks the Quit question (answered No here:

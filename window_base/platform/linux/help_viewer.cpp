@@ -1,4 +1,4 @@
-#include "record_window/help_viewer.h"
+#include "window_base/platform/linux/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,11 +15,6 @@ namespace sobrimex {
 namespace {
 
 constexpr int kEndWaitMilliseconds = 2000;
-
-HelpCallObserver& Observer() {
-  static HelpCallObserver observer;
-  return observer;
-}
 
 // The viewers this program started and that have not ended yet.
 QList<QPointer<QProcess>>& Viewers() {
@@ -64,7 +59,13 @@ void StartViewer(const QString& file, const QStringList& options) {
   process->start();
 }
 
-void EndViewers() {
+}  // namespace
+
+void OpenHelpViewer(const QString& file, const QStringList& options) {
+  if (!file.isEmpty()) StartViewer(file, options);
+}
+
+void EndHelpViewers() {
   const QList<QPointer<QProcess>> viewers = Viewers();
   Viewers().clear();
   for (const QPointer<QProcess>& process : viewers) {
@@ -78,27 +79,6 @@ void EndViewers() {
       }
     }
     delete process.data();
-  }
-}
-
-}  // namespace
-
-void SetHelpCallObserver(HelpCallObserver observer) { Observer() = std::move(observer); }
-
-void HtmlHelp(const QString& file, unsigned command, quintptr data) {
-  if (Observer() && Observer()(command, file, data)) return;
-  switch (command) {
-    case HH_DISPLAY_INDEX:
-      if (!file.isEmpty()) StartViewer(file, {});
-      break;
-    case HH_HELP_CONTEXT:
-      if (!file.isEmpty()) StartViewer(file, {QStringLiteral("-c"), QString::number(data)});
-      break;
-    case HH_CLOSE_ALL:
-      EndViewers();
-      break;
-    default:
-      break;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "shell/decor.h"
+#include "window_base/decor.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell/error_report.h"
+#include "window_base/desktop_services.h"
 
 namespace sobrimex {
 

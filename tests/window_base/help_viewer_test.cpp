@@ -1,6 +1,6 @@
-// The help layer against a stand-in "xchm" put first on PATH: the arguments it is
-// started with (no shell in between), the viewers ended by close-all, and the desktop's
-// handler when no viewer is installed.
+// The help viewer of the Linux desktop against a stand-in "xchm" put first on PATH: the
+// arguments it is started with (no shell in between), the viewers ended by close-all,
+// and the desktop's handler when no viewer is installed.
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "record_window/help_viewer.h"
+#include "tests/support/desktop_stand_in.h"
+#include "window_base/desktop_services.h"
+#include "window_base/platform/linux/help_viewer.h"
 
 namespace {
 
@@ -32,7 +34,19 @@ exec /bin/sleep 120
 
 constexpr int kPatienceMs = 20000;
 
+enum class Help { Index, Context };
+
+// The help requests as the record window makes them, to the desktop in force.
+void Ask(Help command, const QString& file, quint32 context) {
+  if (command == Help::Index)
+    sobrimex::Desktop().DisplayHelpIndex(file);
+  else
+    sobrimex::Desktop().DisplayHelpContext(file, context);
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Help)
 
 class HelpViewerTest : public QObject {
   Q_OBJECT
@@ -71,64 +85,63 @@ class HelpViewerTest : public QObject {
   }
 
   void cleanup() {
-    sobrimex::HtmlHelp(QString(), sobrimex::HH_CLOSE_ALL, 0);
+    sobrimex::Desktop().CloseAllHelp();
     QFile::remove(log);
     QFile::remove(log + ".pids");
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + savedPath);
   }
 
   void viewerArguments_data() {
-    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<Help>("command");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<quint64>("data");
+    QTest::addColumn<quint32>("context");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("context 0 from F1") << unsigned(sobrimex::HH_HELP_CONTEXT) << "/opt/sobrimex/sobrimex.chm"
-                                       << quint64(0) << QStringList{"-c", "0", "/opt/sobrimex/sobrimex.chm"};
-    QTest::newRow("another context") << unsigned(sobrimex::HH_HELP_CONTEXT) << "/opt/sobrimex/sobrimex.chm"
-                                     << quint64(42) << QStringList{"-c", "42", "/opt/sobrimex/sobrimex.chm"};
-    QTest::newRow("index: the bare file") << unsigned(sobrimex::HH_DISPLAY_INDEX) << "sobrimex.chm" << quint64(0)
+    QTest::newRow("context 0 from F1") << Help::Context << "/opt/sobrimex/sobrimex.chm"
+                                       << quint32(0) << QStringList{"-c", "0", "/opt/sobrimex/sobrimex.chm"};
+    QTest::newRow("another context") << Help::Context << "/opt/sobrimex/sobrimex.chm"
+                                     << quint32(42) << QStringList{"-c", "42", "/opt/sobrimex/sobrimex.chm"};
+    QTest::newRow("index: the bare file") << Help::Index << "sobrimex.chm" << quint32(0)
                                           << QStringList{"sobrimex.chm"};
     QTest::newRow("blanks and quotes stay one argument")
-        << unsigned(sobrimex::HH_DISPLAY_INDEX) << "/tmp/l'aide \"$HOME\" ; x/sobrimex.chm" << quint64(0)
+        << Help::Index << "/tmp/l'aide \"$HOME\" ; x/sobrimex.chm" << quint32(0)
         << QStringList{"/tmp/l'aide \"$HOME\" ; x/sobrimex.chm"};
-    QTest::newRow("a name like an option is a file") << unsigned(sobrimex::HH_DISPLAY_INDEX) << "-c.chm" << quint64(0)
+    QTest::newRow("a name like an option is a file") << Help::Index << "-c.chm" << quint32(0)
                                                      << QStringList{"./-c.chm"};
   }
   void viewerArguments() {
-    QFETCH(unsigned, command);
+    QFETCH(Help, command);
     QFETCH(QString, file);
-    QFETCH(quint64, data);
+    QFETCH(quint32, context);
     QFETCH(QStringList, arguments);
-    sobrimex::HtmlHelp(file, command, static_cast<quintptr>(data));
+    Ask(command, file, context);
     QTRY_VERIFY_WITH_TIMEOUT(Runs().contains("--"), kPatienceMs);
     QCOMPARE(Runs(), QStringList(arguments) << "--");
     QCOMPARE(sobrimex::RunningHelpViewers(), 1);
   }
 
-  void nothingStartedForUnknownCommandsOrNoFile() {
-    sobrimex::HtmlHelp(QStringLiteral("sobrimex.chm"), 99, 0);
-    sobrimex::HtmlHelp(QString(), sobrimex::HH_DISPLAY_INDEX, 0);
-    sobrimex::HtmlHelp(QString(), sobrimex::HH_HELP_CONTEXT, 0);
+  void nothingStartedWithoutAFile() {
+    Ask(Help::Index, QString(), 0);
+    Ask(Help::Context, QString(), 0);
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
     QTest::qWait(200);
     QVERIFY(Runs().isEmpty());
   }
 
   void closeAllEndsEveryViewerStarted() {
-    sobrimex::HtmlHelp(QStringLiteral("a.chm"), sobrimex::HH_DISPLAY_INDEX, 0);
-    sobrimex::HtmlHelp(QStringLiteral("b.chm"), sobrimex::HH_HELP_CONTEXT, 0);
+    Ask(Help::Index, QStringLiteral("a.chm"), 0);
+    Ask(Help::Context, QStringLiteral("b.chm"), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 2, kPatienceMs);
     QCOMPARE(sobrimex::RunningHelpViewers(), 2);
     const QList<qint64> pids = Pids();
 
-    sobrimex::HtmlHelp(QStringLiteral("/anywhere/sobrimex.chm"), sobrimex::HH_CLOSE_ALL, 0);
+    sobrimex::Desktop().CloseAllHelp();
 
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
     for (qint64 pid : pids) QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), "viewer still there");
   }
 
   void viewerThatEndsByItselfIsForgotten() {
-    sobrimex::HtmlHelp(QStringLiteral("a.chm"), sobrimex::HH_DISPLAY_INDEX, 0);
+    Ask(Help::Index, QStringLiteral("a.chm"), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 1, kPatienceMs);
     QVERIFY(QProcess::execute(QStringLiteral("/bin/kill"), {QString::number(Pids().first())}) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(sobrimex::RunningHelpViewers(), 0, kPatienceMs);
@@ -139,24 +152,37 @@ class HelpViewerTest : public QObject {
     qputenv("PATH", QFile::encodeName(empty.path()));
     UrlRecorder desktop;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
-    sobrimex::HtmlHelp(QStringLiteral("sobrimex.chm"), sobrimex::HH_DISPLAY_INDEX, 0);
-    sobrimex::HtmlHelp(QStringLiteral("/opt/sobrimex/sobrimex.chm"), sobrimex::HH_HELP_CONTEXT, 0);
+    Ask(Help::Index, QStringLiteral("sobrimex.chm"), 0);
+    Ask(Help::Context, QStringLiteral("/opt/sobrimex/sobrimex.chm"), 0);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(desktop.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath("sobrimex.chm")),
                                        QUrl::fromLocalFile("/opt/sobrimex/sobrimex.chm")}));
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
   }
 
-  void observerSeesCallsFirst() {
-    QList<unsigned> seen;
-    sobrimex::SetHelpCallObserver([&seen](unsigned command, const QString&, quintptr) {
-      seen << command;
-      return true;
-    });
-    sobrimex::HtmlHelp(QStringLiteral("sobrimex.chm"), sobrimex::HH_DISPLAY_INDEX, 0);
-    sobrimex::SetHelpCallObserver({});
-    QCOMPARE(seen, QList<unsigned>{sobrimex::HH_DISPLAY_INDEX});
+  void aReplacedDesktopTakesTheCallsAndNoViewerStarts() {
+    struct HelpCapture : testsupport::DesktopStandIn {
+      void DisplayHelpIndex(const QString& file) override { seen << "index " + file; }
+      void DisplayHelpContext(const QString& file, quint32 context) override {
+        seen << QStringLiteral("context %1 ").arg(context) + file;
+      }
+      void CloseAllHelp() override { seen << "close all"; }
+      QStringList seen;
+    };
+    QStringList seen;
+    {
+      HelpCapture capture;
+      Ask(Help::Index, QStringLiteral("sobrimex.chm"), 0);
+      Ask(Help::Context, QStringLiteral("/opt/sobrimex.chm"), 7);
+      sobrimex::Desktop().CloseAllHelp();
+      seen = capture.seen;
+    }
+    QCOMPARE(seen, (QStringList{"index sobrimex.chm", "context 7 /opt/sobrimex.chm", "close all"}));
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
+    QTest::qWait(200);
+    QVERIFY(Runs().isEmpty());
+    // Once the stand-in is gone, the platform's viewer answers again.
+    QVERIFY(&sobrimex::Desktop() == &sobrimex::PlatformDesktop());
   }
 };
 

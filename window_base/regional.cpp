@@ -1,4 +1,4 @@
-#include "shell/regional.h"
+#include "window_base/regional.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,8 +5,9 @@
 // questions go through AskQuestion, and callers act only on Yes.
 #include <QApplication>
 #include <QString>
-#include <functional>
 #include <stdexcept>
+
+#include "window_base/desktop_services.h"
 
 class QWidget;
 
@@ -26,40 +27,18 @@ class EAbort : public std::runtime_error {
 // "Fin?" -> "Fin?.", "Fin." and "Fin " unchanged).
 QString CompleteErrorMessage(const QString& message);
 
-// Shows the completed message in a box captioned "SOBRIMEX 2.2", stop icon, one OK
-// button, modal over every window of the program. Returns when it is dismissed.
+// Releases the mouse and shows the completed message in the desktop's error box
+// (captioned "SOBRIMEX 2.2", stop icon, one OK button, modal over every window of the
+// program). Returns when it is dismissed.
 void ShowErrorReport(const QString& message);
 // What Ctrl+C on the box puts on the clipboard: the caption, the text and the button,
 // between rules of dashes.
 QString ErrorReportClipboardText(const QString& completedText);
 
-// The message-box part of the error report can be observed or replaced (tests of the
-// windows install one so that no modal box stops them). The observer receives the
-// completed text; returning true means "handled", and no box is shown.
-using ErrorReportObserver = std::function<bool(const QString& completedText)>;
-void SetErrorReportObserver(ErrorReportObserver observer);
-
-enum class Answer { Yes, No, Cancel };
-
 // The question dialog: caption "Confirmation", question icon, "&Oui" (default) and
-// "&Non" (escape); the close box answers Cancel. The text is shown unchanged.
+// "&Non" (escape); the close box answers Cancel. The text is shown unchanged. Asked
+// through the desktop in force; the window that asked takes the keyboard back.
 Answer AskQuestion(const QString& text, QWidget* parent = nullptr);
-
-// Tests can answer questions without a modal loop; the responder gets the exact text.
-using QuestionResponder = std::function<Answer(const QString& text)>;
-void SetQuestionResponder(QuestionResponder responder);
-
-// The system's default beep for refused keys and invalid dates. Observable by tests.
-void Beep();
-using BeepObserver = std::function<void()>;
-void SetBeepObserver(BeepObserver observer);
-
-// Opens a link target (a web address, or "mailto:" and an address) through the
-// desktop, never through a shell; the target is trimmed of blanks and the outcome is
-// not looked at.
-void OpenLinkTarget(const QString& target);
-using LinkObserver = std::function<bool(const QString& trimmedTarget)>;
-void SetLinkObserver(LinkObserver observer);
 
 // The error report for the failure being handled, to be called from a catch (...)
 // block: a silent abort only releases the mouse, any other failure is shown. A window

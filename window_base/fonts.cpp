@@ -1,4 +1,4 @@
-#include "shell/fonts.h"
+#include "window_base/fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,7 +1,6 @@
-#include "shell/error_report.h"
+#include "window_base/error_report.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,29 +14,12 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 
 namespace sobrimex {
 
 namespace {
-ErrorReportObserver& ErrorObserver() {
-  static ErrorReportObserver observer;
-  return observer;
-}
-QuestionResponder& Responder() {
-  static QuestionResponder responder;
-  return responder;
-}
-BeepObserver& BeepHook() {
-  static BeepObserver observer;
-  return observer;
-}
-LinkObserver& LinkHook() {
-  static LinkObserver observer;
-  return observer;
-}
 // A button or a drag in progress is released before the failure is dealt with.
 void ReleaseMouseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -70,8 +52,6 @@ QString CompleteErrorMessage(const QString& message) {
   return message;
 }
 
-void SetErrorReportObserver(ErrorReportObserver observer) { ErrorObserver() = std::move(observer); }
-
 QString ErrorReportClipboardText(const QString& completedText) {
   const QString rule = QStringLiteral("---------------------------\n");
   return rule + QString::fromUtf8(kApplicationTitle) + QLatin1Char('\n') + rule + completedText + QLatin1Char('\n') + rule +
@@ -80,9 +60,12 @@ QString ErrorReportClipboardText(const QString& completedText) {
 
 void ShowErrorReport(const QString& message) {
   ReleaseMouseCapture();
-  const QString text = CompleteErrorMessage(message);
-  if (ErrorObserver() && ErrorObserver()(text)) return;
+  Desktop().ShowErrorBox(CompleteErrorMessage(message));
+}
 
+// The message boxes are Qt's on every platform, so the shared part of the desktop
+// services keeps them here, beside the rules they show.
+void StandardDesktopServices::ShowErrorBox(const QString& text) {
   QPointer<QWidget> focused = QApplication::focusWidget();
   QPointer<QWidget> active = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
@@ -208,10 +191,9 @@ class QuestionDialog : public QDialog {
 
 }  // namespace
 
-void SetQuestionResponder(QuestionResponder responder) { Responder() = std::move(responder); }
+Answer AskQuestion(const QString& text, QWidget* parent) { return Desktop().AskQuestion(text, parent); }
 
-Answer AskQuestion(const QString& text, QWidget* parent) {
-  if (Responder()) return Responder()(text);
+Answer StandardDesktopServices::AskQuestion(const QString& text, QWidget* parent) {
   QPointer<QWidget> focused = QApplication::focusWidget();
   QPointer<QWidget> active = QApplication::activeWindow();
   Answer answer = Answer::Cancel;
@@ -225,22 +207,6 @@ Answer AskQuestion(const QString& text, QWidget* parent) {
   if (active) active->activateWindow();
   if (focused) focused->setFocus(Qt::OtherFocusReason);
   return answer;
-}
-
-void SetBeepObserver(BeepObserver observer) { BeepHook() = std::move(observer); }
-
-void Beep() {
-  if (BeepHook()) BeepHook()();
-  QApplication::beep();
-}
-
-void SetLinkObserver(LinkObserver observer) { LinkHook() = std::move(observer); }
-
-void OpenLinkTarget(const QString& target) {
-  const QString trimmed = target.trimmed();
-  if (LinkHook() && LinkHook()(trimmed)) return;
-  // The desktop picks the browser or the mail program; nothing is reported on failure.
-  QDesktopServices::openUrl(QUrl(trimmed, QUrl::TolerantMode));
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -1,0 +1,22 @@
+#pragma once
+// The help viewer on Linux: the help file "sobrimex.chm" opens in a CHM viewer, an
+// outside program (xchm, looked up on PATH) started without a shell, the file name as
+// one argument. The viewers this program started are tracked and ended together. When
+// no viewer is installed the file goes to the desktop's handler. Nothing is reported.
+#include <QString>
+#include <QStringList>
+
+namespace sobrimex {
+
+// Opens `file` in a new viewer with the viewer's options before it (xchm has no index
+// option: the index is the file itself; "-c N" opens the topic of context number N).
+// An empty file name does nothing.
+void OpenHelpViewer(const QString& file, const QStringList& options);
+
+// Ends every viewer started by this program.
+void EndHelpViewers();
+
+// How many viewers started by this program are still running.
+int RunningHelpViewers();
+
+}  // namespace sobrimex
