@@ -12,6 +12,8 @@ PACKAGES=(
   cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core
   fp-utils xchm time xclip libx11-dev tesseract-ocr tesseract-ocr-fra
+  qt6-wayland weston qt6-translations-l10n
+  desktop-file-utils appstream man-db dpkg-dev lintian
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
