@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -200,10 +202,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   SetTabOrder();
 
   // HHComp1: the full path of the help file, and the key preview for F1.
-  helpFilePath_ = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(kHelpFile);
+  helpFilePath_ = HelpFilePathFor(QCoreApplication::applicationDirPath());
   if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 
   FormCreate();
+}
+
+QString TForm1::HelpFilePathFor(const QString& programFolder) {
+  const QString file = QString::fromLatin1(kHelpFile);
+  const QDir folder(programFolder);
+  const QString beside = folder.filePath(file);
+  if (QFileInfo(beside).isFile()) return beside;
+  const QString installed =
+      QDir::cleanPath(folder.filePath(QStringLiteral(SOBRIMEX_INSTALLED_HELP_FOLDER) + QLatin1Char('/') + file));
+  return QFileInfo(installed).isFile() ? installed : beside;
 }
 
 TForm1::~TForm1() {

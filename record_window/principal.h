@@ -42,8 +42,12 @@ class TForm1 : public QWidget, public sobrimex::EstimateFields {
   // The window's designed caption. The window has no title bar, so it is never seen;
   // the title Linux taskbars take from the main window is the application title.
   static QString DesignedCaption();
-  // The full path F1 opens: the program's folder, then the help file.
+  // The full path F1 opens, found from the program's folder.
   QString HelpFilePath() const { return helpFilePath_; }
+  // That path for a program in `programFolder`: the help file beside the program (the
+  // build tree), else the installed one, which lies in share/sobrimex/ seen from bin/;
+  // with neither there, the path beside the program.
+  static QString HelpFilePathFor(const QString& programFolder);
 
   // The commands, by the components and events that trigger them.
   void FormCreate();

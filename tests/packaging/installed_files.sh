@@ -34,7 +34,7 @@ usr="$stage/usr"
 # path under /usr, then what it must be
 expected=(
   "bin/sobrimex                                       executable"
-  "bin/sobrimex.chm                                   chm"
+  "share/sobrimex/sobrimex.chm                        chm"
   "share/applications/sobrimex.desktop                file"
   "share/metainfo/org.example.sobrimex.metainfo.xml   file"
   "share/icons/hicolor/16x16/apps/sobrimex.png        png 16x16"
@@ -60,8 +60,8 @@ for entry in "${expected[@]}"; do
   esac
 done
 
-# Nothing else in bin/, nothing the list above does not know of.
-check "files in bin/" "sobrimex sobrimex.chm" "$(ls -A "$usr/bin" | paste -sd' ')"
+# Nothing beside the program in bin/, nothing the list above does not know of.
+check "files in bin/" "sobrimex" "$(ls -A "$usr/bin" | paste -sd' ')"
 unexpected=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort |
   grep -vxF -f <(for entry in "${expected[@]}"; do echo "${entry%% *}"; done))
 check "files the install holds beyond the list" "" "$unexpected"

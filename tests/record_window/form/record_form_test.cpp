@@ -533,6 +533,41 @@ class RecordFormTest : public QObject {
     QVERIFY(recorder.help.isEmpty());
   }
 
+  // Where F1 finds the help file from the program's folder: beside the program in the
+  // build tree, in share/sobrimex/ for an installed program in bin/.
+  void helpFileFromTheProgramsFolder_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree: beside the program") << QStringList{"bin/sobrimex.chm"} << "bin/sobrimex.chm";
+    QTest::newRow("installed: share/sobrimex")
+        << QStringList{"share/sobrimex/sobrimex.chm"} << "share/sobrimex/sobrimex.chm";
+    QTest::newRow("both: the one beside the program")
+        << QStringList{"bin/sobrimex.chm", "share/sobrimex/sobrimex.chm"} << "bin/sobrimex.chm";
+    QTest::newRow("neither: the path beside the program") << QStringList{} << "bin/sobrimex.chm";
+    QTest::newRow("a folder of that name is no help file")
+        << QStringList{"share/sobrimex/sobrimex.chm/"} << "bin/sobrimex.chm";
+    QTest::newRow("another program's folder in share/ is not looked at")
+        << QStringList{"share/other/sobrimex.chm"} << "bin/sobrimex.chm";
+  }
+  void helpFileFromTheProgramsFolder() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath("bin"));
+    for (const QString& file : files) {
+      if (file.endsWith('/')) {
+        QVERIFY(root.mkpath(file));
+        continue;
+      }
+      QVERIFY(root.mkpath(QFileInfo(file).path()));
+      QFile help(root.filePath(file));
+      QVERIFY(help.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(TForm1::HelpFilePathFor(root.filePath("bin")), root.filePath(expected));
+  }
+
   void aidePassesTheBareFileName() {
     QTest::mouseClick(form->Image4, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(recorder.help, (QList<HelpCall>{{Help::Index, "sobrimex.chm", 0}}));
