@@ -1,0 +1,394 @@
+#include "bench/estimate/x87_number_text.h"
+
+#include <cstring>
+#include <limits>
+
+#include "bench/estimate/x87_pow10_tables.h"
+
+namespace sobrimex::x87 {
+
+// The estimate's results depend on every rounding of the 80-bit format; another long double
+// would give other texts.
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 80-bit extended required");
+static_assert(std::numeric_limits<long double>::is_iec559);
+
+namespace {
+
+// The separator in force, kept with its UTF-8 bytes so texts are matched and written as is.
+struct Separator {
+  char32_t code;
+  char bytes[4];
+  std::size_t length;
+};
+
+Separator g_separator{U'.', {'.', 0, 0, 0}, 1};
+
+bool EncodeUtf8(char32_t c, Separator& out) {
+  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+  out.code = c;
+  if (c < 0x80) {
+    out.bytes[0] = static_cast<char>(c);
+    out.length = 1;
+  } else if (c < 0x800) {
+    out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+    out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+    out.length = 2;
+  } else if (c < 0x10000) {
+    out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+    out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+    out.length = 3;
+  } else {
+    out.bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+    out.bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out.bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out.bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+    out.length = 4;
+  }
+  return true;
+}
+
+[[noreturn]] void RejectReal(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 64);
+  message += '\'';
+  message += text;
+  message += "' n'est pas une valeur en virgule flottante correcte";
+  throw EConvertError(message);
+}
+
+[[noreturn]] void RejectInteger(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 48);
+  message += '\'';
+  message += text;
+  message += "' n'est pas une valeur entière correcte";
+  throw EConvertError(message);
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool IsInfinite(Extended x) {
+  return x > std::numeric_limits<Extended>::max() || x < -std::numeric_limits<Extended>::max();
+}
+
+// x rounded to a whole number, ties to even, for 0 <= x < 2^64. From 2^63 up every extended
+// value is already whole; below, adding and removing 2^63 leaves exactly the rounded value.
+inline Extended RoundToWhole(Extended x) {
+  constexpr Extended kTwo63 = 0x8000000000000000p+0L;
+  if (x >= kTwo63) return x;
+  const Extended shifted = x + kTwo63;
+  return shifted - kTwo63;
+}
+
+// The raw fields of an 80-bit extended value.
+struct ExtendedBits {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+};
+
+inline ExtendedBits BitsOf(Extended value) {
+  ExtendedBits bits{};
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return bits;
+}
+
+inline Extended FromBits(std::uint64_t significand, std::uint16_t sign_exponent) {
+  Extended value = 0;
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &sign_exponent, 2);
+  return value;
+}
+
+}  // namespace
+
+char32_t DecimalSeparator() { return g_separator.code; }
+
+void SetDecimalSeparator(char32_t separator) {
+  Separator next{};
+  if (!EncodeUtf8(separator, next)) EncodeUtf8(U'.', next);
+  g_separator = next;
+}
+
+Extended ScaleByPowerOfTen(Extended x, std::int64_t n) {
+  if (n == 0) return x;
+  const std::uint64_t magnitude =
+      n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  if (magnitude >= 5120) return n > 0 ? std::numeric_limits<Extended>::infinity() : Extended{0};
+  const std::size_t a = magnitude % 32;
+  const std::size_t b = (magnitude / 32) % 16;
+  const std::size_t c = magnitude / 512;
+  if (n > 0) {
+    x *= pow10::kUnits[a];
+    if (b != 0) x *= pow10::kThirtySeconds[b - 1];
+    if (c != 0) x *= pow10::kFiveHundredTwelfths[c - 1];
+  } else {
+    x /= pow10::kUnits[a];
+    if (b != 0) x /= pow10::kThirtySeconds[b - 1];
+    if (c != 0) x /= pow10::kFiveHundredTwelfths[c - 1];
+  }
+  return x;
+}
+
+namespace {
+
+// Accumulates digits as m = m * 10 + d, each operation rounded to extended. While the value
+// stays below 2^64 every step is exact, so it is kept as an integer until then.
+class DigitAccumulator {
+ public:
+  void Add(unsigned digit) {
+    if (exact_) {
+      if (whole_ <= (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        whole_ = whole_ * 10 + digit;
+        return;
+      }
+      value_ = static_cast<Extended>(whole_);
+      exact_ = false;
+    }
+    value_ = value_ * 10;
+    value_ = value_ + static_cast<Extended>(digit);
+  }
+  Extended Value() const { return exact_ ? static_cast<Extended>(whole_) : value_; }
+
+ private:
+  bool exact_ = true;
+  std::uint64_t whole_ = 0;
+  Extended value_ = 0;
+};
+
+}  // namespace
+
+Extended ParseReal(std::string_view text) {
+  const Separator& separator = g_separator;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+
+  DigitAccumulator m;
+  bool consumed = false;
+  while (p != end && IsDigit(*p)) {
+    m.Add(static_cast<unsigned>(*p - '0'));
+    ++p;
+    consumed = true;
+  }
+  std::int64_t fraction_digits = 0;
+  if (static_cast<std::size_t>(end - p) >= separator.length &&
+      std::memcmp(p, separator.bytes, separator.length) == 0) {
+    p += separator.length;
+    consumed = true;
+    while (p != end && IsDigit(*p)) {
+      m.Add(static_cast<unsigned>(*p - '0'));
+      ++p;
+      ++fraction_digits;
+    }
+  }
+  if (!consumed) RejectReal(text);
+
+  // The exponent is read digit by digit only while it is below 500, so it never exceeds 4999
+  // and a digit left over makes the text invalid below.
+  std::int64_t exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+      exponent_negative = *p == '-';
+      ++p;
+    }
+    while (exponent < 500 && p != end && IsDigit(*p)) {
+      exponent = exponent * 10 + (*p - '0');
+      ++p;
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+
+  while (p != end && *p == ' ') ++p;
+  if (p != end) RejectReal(text);
+
+  Extended value = m.Value();
+  if (IsInfinite(value)) RejectReal(text);
+  value = ScaleByPowerOfTen(value, exponent - fraction_digits);
+  if (IsInfinite(value)) RejectReal(text);
+  return negative ? -value : value;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end) RejectInteger(text);
+
+  std::size_t prefix = 0;
+  if (*p == '$' || *p == 'x' || *p == 'X') {
+    prefix = 1;
+  } else if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+    prefix = 2;
+  }
+
+  if (prefix != 0) {
+    p += prefix;
+    if (p == end) RejectInteger(text);
+    std::uint32_t pattern = 0;
+    int significant = 0;
+    for (; p != end; ++p) {
+      unsigned digit;
+      const char c = *p;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      } else {
+        RejectInteger(text);
+      }
+      if (significant != 0 || digit != 0) {
+        if (++significant > 8) RejectInteger(text);
+      }
+      pattern = (pattern << 4) | digit;
+    }
+    return static_cast<std::int32_t>(pattern);
+  }
+
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p == end) RejectInteger(text);
+  const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
+  std::int64_t magnitude = 0;
+  for (; p != end; ++p) {
+    if (!IsDigit(*p)) RejectInteger(text);
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > limit) RejectInteger(text);
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string FormatInteger(std::int64_t value) {
+  char buffer[24];
+  char* p = buffer + sizeof buffer;
+  std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buffer + sizeof buffer - p));
+}
+
+std::string FormatReal(Extended value, int precision) {
+  const int digits_wanted = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
+
+  const ExtendedBits bits = BitsOf(value);
+  const bool negative = (bits.sign_exponent & 0x8000) != 0;
+  unsigned biased = bits.sign_exponent & 0x7FFFu;
+  const bool integer_bit = (bits.significand >> 63) != 0;
+  if (biased == 0x7FFF) {
+    if (bits.significand == 0x8000000000000000u) return negative ? "-INF" : "INF";
+    return "NAN";
+  }
+  if (biased == 0) {
+    // Zero and subnormals are written "0". An integer bit set here (a pseudo-denormal) has
+    // the value of the same significand with the smallest normal exponent.
+    if (!integer_bit) return "0";
+    biased = 1;
+  } else if (!integer_bit) {
+    return "NAN";  // an unnormal: the FPU refuses it as an operand
+  }
+
+  // |v| with the sign cleared, and e with 2^e <= |v| < 2^(e+1).
+  const Extended magnitude = FromBits(bits.significand, static_cast<std::uint16_t>(biased));
+  const int e = static_cast<int>(biased) - 16383;
+  int x = ((e * 19728) >> 16) + 1;  // arithmetic shift: floor, also for negative e
+
+  constexpr Extended kTenTo17 = 100000000000000000.0L;
+  constexpr Extended kTenTo18 = 1000000000000000000.0L;
+  Extended n = RoundToWhole(ScaleByPowerOfTen(magnitude, 18 - x));
+  if (n < kTenTo17) {
+    --x;
+    n = RoundToWhole(ScaleByPowerOfTen(magnitude, 18 - x));
+  }
+  if (n >= kTenTo18) {
+    n = RoundToWhole(n / 10);
+    ++x;
+  }
+
+  // The eighteen digits d1 ... d18 of N.
+  unsigned char digit[18];
+  std::uint64_t whole = static_cast<std::uint64_t>(n);
+  for (int i = 17; i >= 0; --i) {
+    digit[i] = static_cast<unsigned char>(whole % 10);
+    whole /= 10;
+  }
+
+  int count = digits_wanted;
+  if (count < 18 && digit[count] >= 5) {
+    int i = count - 1;
+    while (i >= 0 && digit[i] == 9) {
+      digit[i] = 0;
+      --i;
+    }
+    if (i < 0) {
+      digit[0] = 1;
+      count = 1;
+      ++x;
+    } else {
+      ++digit[i];
+    }
+  }
+  while (count > 0 && digit[count - 1] == 0) --count;
+
+  char buffer[64];
+  char* out = buffer;
+  if (negative) *out++ = '-';
+  auto put_separator = [&] {
+    std::memcpy(out, g_separator.bytes, g_separator.length);
+    out += g_separator.length;
+  };
+
+  if (x > digits_wanted || x < -3) {
+    *out++ = static_cast<char>('0' + (count > 0 ? digit[0] : 0));
+    if (count > 1) {
+      put_separator();
+      for (int i = 1; i < count; ++i) *out++ = static_cast<char>('0' + digit[i]);
+    }
+    *out++ = 'E';
+    int power = x - 1;
+    if (power < 0) {
+      *out++ = '-';
+      power = -power;
+    }
+    char reversed[8];
+    int length = 0;
+    do {
+      reversed[length++] = static_cast<char>('0' + power % 10);
+      power /= 10;
+    } while (power != 0);
+    while (length > 0) *out++ = reversed[--length];
+  } else if (x <= 0) {
+    *out++ = '0';
+    if (count > 0) {
+      put_separator();
+      for (int i = 0; i < -x; ++i) *out++ = '0';
+      for (int i = 0; i < count; ++i) *out++ = static_cast<char>('0' + digit[i]);
+    }
+  } else {
+    for (int i = 0; i < x; ++i) *out++ = static_cast<char>('0' + (i < count ? digit[i] : 0));
+    if (count > x) {
+      put_separator();
+      for (int i = x; i < count; ++i) *out++ = static_cast<char>('0' + digit[i]);
+    }
+  }
+  return std::string(buffer, static_cast<std::size_t>(out - buffer));
+}
+
+}  // namespace sobrimex::x87
