@@ -30,7 +30,8 @@ void RunEstimate(EstimateFields& fields);
 // Below the normal double range the result is subnormal or zero without any report.
 double RoundToDouble(Extended x);
 
-// The women's distribution factor: the extended value nearest to 0.6.
-inline constexpr Extended kWomenFactor = 0x999999999999999Ap-64L;
+// The women's distribution factor: the extended value nearest to 0.6, that is
+// 5534023222112865485 x 2^-63.
+inline constexpr Extended kWomenFactor = Extended::FromBits(0x999999999999999Au, 0x3FFE);
 
 }  // namespace sobrimex

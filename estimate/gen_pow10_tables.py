@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes pow10_tables.h: the powers of ten used to scale number texts, each as the
-80-bit extended value nearest to it (64-bit significand, ties to even), spelt as a
-hexadecimal floating literal so the compiler takes it bit for bit.
+80-bit extended value nearest to it (64-bit significand, ties to even), spelt as its
+significand and its biased exponent so every compiler takes it bit for bit.
 
 Run from this folder: python3 gen_pow10_tables.py > pow10_tables.h
 """
@@ -26,7 +26,8 @@ def nearest_extended(power):
 
 def literal(power):
     significand, exponent = nearest_extended(power)
-    return "0x%016Xp%+dL" % (significand, exponent)
+    # value = significand * 2**exponent with the top bit at 63: biased exponent + 63.
+    return "Extended::FromBits(0x%016Xu, 0x%04X)" % (significand, exponent + 63 + 16383)
 
 
 def table(name, powers):

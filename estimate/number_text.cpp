@@ -1,16 +1,12 @@
 #include "estimate/number_text.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 
 #include "estimate/pow10_tables.h"
 
 namespace sobrimex {
-
-// The estimate's results depend on every rounding of the 80-bit format; another long double
-// would give other texts.
-static_assert(std::numeric_limits<long double>::digits == 64, "x87 80-bit extended required");
-static_assert(std::numeric_limits<long double>::is_iec559);
 
 namespace {
 
@@ -68,37 +64,13 @@ bool EncodeUtf8(char32_t c, Separator& out) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline bool IsInfinite(Extended x) {
-  return x > std::numeric_limits<Extended>::max() || x < -std::numeric_limits<Extended>::max();
-}
-
 // x rounded to a whole number, ties to even, for 0 <= x < 2^64. From 2^63 up every extended
 // value is already whole; below, adding and removing 2^63 leaves exactly the rounded value.
 inline Extended RoundToWhole(Extended x) {
-  constexpr Extended kTwo63 = 0x8000000000000000p+0L;
+  constexpr Extended kTwo63 = Extended::FromBits(0x8000000000000000u, 16383 + 63);
   if (x >= kTwo63) return x;
   const Extended shifted = x + kTwo63;
   return shifted - kTwo63;
-}
-
-// The raw fields of an 80-bit extended value.
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-};
-
-inline ExtendedBits BitsOf(Extended value) {
-  ExtendedBits bits{};
-  std::memcpy(&bits.significand, &value, 8);
-  std::memcpy(&bits.sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  return bits;
-}
-
-inline Extended FromBits(std::uint64_t significand, std::uint16_t sign_exponent) {
-  Extended value = 0;
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &sign_exponent, 2);
-  return value;
 }
 
 }  // namespace
@@ -115,7 +87,7 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n) {
   if (n == 0) return x;
   const std::uint64_t magnitude =
       n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  if (magnitude >= 5120) return n > 0 ? std::numeric_limits<Extended>::infinity() : Extended{0};
+  if (magnitude >= 5120) return n > 0 ? Extended::Infinity() : Extended(0);
   const std::size_t a = magnitude % 32;
   const std::size_t b = (magnitude / 32) % 16;
   const std::size_t c = magnitude / 512;
@@ -143,13 +115,13 @@ class DigitAccumulator {
         whole_ = whole_ * 10 + digit;
         return;
       }
-      value_ = static_cast<Extended>(whole_);
+      value_ = Extended(whole_);
       exact_ = false;
     }
     value_ = value_ * 10;
-    value_ = value_ + static_cast<Extended>(digit);
+    value_ = value_ + Extended(digit);
   }
-  Extended Value() const { return exact_ ? static_cast<Extended>(whole_) : value_; }
+  Extended Value() const { return exact_ ? Extended(whole_) : value_; }
 
  private:
   bool exact_ = true;
@@ -212,9 +184,9 @@ Extended ParseReal(std::string_view text) {
   if (p != end) RejectReal(text);
 
   Extended value = m.Value();
-  if (IsInfinite(value)) RejectReal(text);
+  if (value.IsInfinite()) RejectReal(text);
   value = ScaleByPowerOfTen(value, exponent - fraction_digits);
-  if (IsInfinite(value)) RejectReal(text);
+  if (value.IsInfinite()) RejectReal(text);
   return negative ? -value : value;
 }
 
@@ -272,23 +244,18 @@ std::int32_t ParseInteger(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+// std::to_chars writes exactly these digits: "-" then the magnitude, no leading zeros, no
+// grouping, whatever the locale.
 std::string FormatInteger(std::int64_t value) {
   char buffer[24];
-  char* p = buffer + sizeof buffer;
-  std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  return std::string(p, static_cast<std::size_t>(buffer + sizeof buffer - p));
+  const char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string FormatReal(Extended value, int precision) {
   const int digits_wanted = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
 
-  const ExtendedBits bits = BitsOf(value);
+  const Extended::Bits bits = value.ToBits();
   const bool negative = (bits.sign_exponent & 0x8000) != 0;
   unsigned biased = bits.sign_exponent & 0x7FFFu;
   const bool integer_bit = (bits.significand >> 63) != 0;
@@ -306,12 +273,12 @@ std::string FormatReal(Extended value, int precision) {
   }
 
   // |v| with the sign cleared, and e with 2^e <= |v| < 2^(e+1).
-  const Extended magnitude = FromBits(bits.significand, static_cast<std::uint16_t>(biased));
+  const Extended magnitude = Extended::FromBits(bits.significand, static_cast<std::uint16_t>(biased));
   const int e = static_cast<int>(biased) - 16383;
   int x = ((e * 19728) >> 16) + 1;  // arithmetic shift: floor, also for negative e
 
-  constexpr Extended kTenTo17 = 100000000000000000.0L;
-  constexpr Extended kTenTo18 = 1000000000000000000.0L;
+  constexpr Extended kTenTo17 = Extended(std::uint64_t{100000000000000000});
+  constexpr Extended kTenTo18 = Extended(std::uint64_t{1000000000000000000});
   Extended n = RoundToWhole(ScaleByPowerOfTen(magnitude, 18 - x));
   if (n < kTenTo17) {
     --x;
@@ -324,7 +291,7 @@ std::string FormatReal(Extended value, int precision) {
 
   // The eighteen digits d1 ... d18 of N.
   unsigned char digit[18];
-  std::uint64_t whole = static_cast<std::uint64_t>(n);
+  std::uint64_t whole = n.ToUint64();
   for (int i = 17; i >= 0; --i) {
     digit[i] = static_cast<unsigned char>(whole % 10);
     whole /= 10;
@@ -362,18 +329,8 @@ std::string FormatReal(Extended value, int precision) {
       for (int i = 1; i < count; ++i) *out++ = static_cast<char>('0' + digit[i]);
     }
     *out++ = 'E';
-    int power = x - 1;
-    if (power < 0) {
-      *out++ = '-';
-      power = -power;
-    }
-    char reversed[8];
-    int length = 0;
-    do {
-      reversed[length++] = static_cast<char>('0' + power % 10);
-      power /= 10;
-    } while (power != 0);
-    while (length > 0) *out++ = reversed[--length];
+    // X - 1 as std::to_chars writes it: "-" when negative, no "+", no leading zeros.
+    out = std::to_chars(out, buffer + sizeof buffer, x - 1).ptr;
   } else if (x <= 0) {
     *out++ = '0';
     if (count > 0) {

@@ -12,23 +12,24 @@
 //   ParseInteger(" 250")       -> 250
 //   ParseInteger("$FFFFFFFF")  -> -1
 //   ParseInteger("250 ")       -> EConvertError "'250 ' n'est pas une valeur entière correcte"
-//   FormatReal(2.0L / 3, 15)   -> "0,666666666666667"
-//   FormatReal(1e15L, 15)      -> "1E15"
-//   FormatReal(2.0L / 30000, 15) -> "6,66666666666667E-5"
-//   FormatReal(1234567890, 9)  -> "1,23456789E9"
+//   FormatReal(Extended(2) / 3, 15)      -> "0,666666666666667"
+//   FormatReal(Extended(1000000000000000), 15) -> "1E15"
+//   FormatReal(Extended(2) / 30000, 15)  -> "6,66666666666667E-5"
+//   FormatReal(1234567890, 9)            -> "1,23456789E9"
 //   FormatInteger(-250)        -> "-250"
 //
 // Every text FormatReal writes (other than INF and NAN) is accepted by ParseReal under the
-// same separator. All arithmetic is done in the x87 80-bit extended format, each step rounded
-// to nearest (ties to even), so results are the same to the last bit on every build.
+// same separator. All arithmetic is done in the 80-bit extended format (estimate/extended.h),
+// each step rounded to nearest (ties to even), so results are the same to the last bit on
+// every processor and compiler.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace sobrimex {
+#include "estimate/extended.h"
 
-using Extended = long double;
+namespace sobrimex {
 
 // Base of the program's own errors; what() is the French message in UTF-8.
 class Exception : public std::runtime_error {

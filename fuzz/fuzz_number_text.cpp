@@ -5,7 +5,6 @@
 // ParseInteger. Besides crashes and sanitizer reports, it stops on any text FormatReal writes
 // that ParseReal refuses, and on any text at precision 9 or 15 that does not come back the
 // same once read and written again.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,9 @@
 namespace {
 
 using sobrimex::Extended;
+
+// 1.1E4932: above it, rounding up may name a value beyond the range.
+constexpr Extended kNearTheTop = Extended::FromBits(0xECB12AED7F5875E1u, 0x7FFE);
 
 constexpr char32_t kSeparators[] = {U',', U'.', U'\u066B', U'\u00B7', U'\U0001D7CE'};
 
@@ -38,11 +40,11 @@ void CheckFormat(Extended value, int precision) {
     back = sobrimex::ParseReal(text);
   } catch (const sobrimex::EConvertError&) {
     // Only at the very top of the range can rounding up name a value beyond it.
-    if (!(std::fabs(value) > 1.1e4932L)) Fail("written text refused", text, precision);
+    if (!(value.Abs() > kNearTheTop)) Fail("written text refused", text, precision);
     return;
   }
   const int clamped = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
-  if ((clamped == 9 || clamped == 15) && !(std::fabs(back) < std::numeric_limits<Extended>::min())) {
+  if ((clamped == 9 || clamped == 15) && !(back.Abs() < Extended::MinNormal())) {
     const std::string again = sobrimex::FormatReal(back, precision);
     if (again != text) Fail(("re-written as \"" + again + "\"").c_str(), text, precision);
   }
@@ -55,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sobrimex::SetDecimalSeparator(kSeparators[data[0] % std::size(kSeparators)]);
   const int precision = static_cast<int>(data[1] % 24) - 2;  // -2 .. 21: clamping too
 
-  Extended value = 0;
-  std::memcpy(&value, data + 2, 10);
+  std::uint64_t significand = 0;
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&significand, data + 2, 8);
+  std::memcpy(&sign_exponent, data + 10, 2);
+  const Extended value = Extended::FromBits(significand, sign_exponent);
   CheckFormat(value, precision);
   CheckFormat(value, 15);
   CheckFormat(value, 9);

@@ -19,7 +19,7 @@ build=$(cd "$build" && pwd)
 ${FUZZ_CXX:-clang++} -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -ffp-contract=off \
   -Wall -Wextra -Wconversion -Wshadow \
-  -I"$root" "$here/fuzz_number_text.cpp" "$root/estimate/number_text.cpp" \
+  -I"$root" "$here/fuzz_number_text.cpp" "$root/estimate/number_text.cpp" "$root/estimate/extended.cpp" \
   -o "$build/fuzz_number_text"
 
 rm -rf "$build/corpus"

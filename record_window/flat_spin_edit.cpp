@@ -262,11 +262,11 @@ TFlatSpinEditBase::Extended TFlatSpinEditInteger::NumberOfText(const QString& te
 }
 
 QString TFlatSpinEditInteger::TextOfNumber(Extended value) const {
-  Extended bounded = std::roundl(BoundedNumber(value));
+  Extended bounded = sobrimex::RoundHalfAwayFromZero(BoundedNumber(value));
   // Beyond 64 bits only through bounds the window never sets; keep the text finite.
-  constexpr Extended kLimit = 9.2e18L;
+  constexpr Extended kLimit = Extended(std::int64_t{9200000000000000000});
   if (!(bounded == bounded)) bounded = MinValue();
   if (bounded > kLimit) bounded = kLimit;
   if (bounded < -kLimit) bounded = -kLimit;
-  return QString::fromStdString(sobrimex::FormatInteger(static_cast<std::int64_t>(bounded)));
+  return QString::fromStdString(sobrimex::FormatInteger(bounded.ToInt64()));
 }

@@ -13,9 +13,9 @@ class TFlatSpinButton;
 class TFlatSpinEditBase : public TFlatLineEdit {
   Q_OBJECT
   Q_PROPERTY(QString Text READ Text WRITE SetText)
-  Q_PROPERTY(long double MinValue READ MinValue WRITE SetMinValue)
-  Q_PROPERTY(long double MaxValue READ MaxValue WRITE SetMaxValue)
-  Q_PROPERTY(long double Increment READ Increment WRITE SetIncrement)
+  Q_PROPERTY(sobrimex::Extended MinValue READ MinValue WRITE SetMinValue)
+  Q_PROPERTY(sobrimex::Extended MaxValue READ MaxValue WRITE SetMaxValue)
+  Q_PROPERTY(sobrimex::Extended Increment READ Increment WRITE SetIncrement)
 
  public:
   using Extended = sobrimex::Extended;

@@ -354,7 +354,7 @@ void TForm1::CreateFields() {
     field->SetColorFlat(kWhite);
     field->SetMinValue(minValue);
     field->SetMaxValue(maxValue);
-    field->SetIncrement(0.1L);
+    field->SetIncrement(sobrimex::Extended(1) / 10);
     field->SetDigits(2);
     field->SetPrecision(9);
     field->SetFloatFormat(ffGeneral);
@@ -380,13 +380,14 @@ void TForm1::CreateFields() {
   FlatComboBox1 = list("FlatComboBox1", "Sexe", 214, {QStringLiteral("Masculin"), Utf8("Féminin")});
 
   FlatSpinEditInteger1 = integerField("FlatSpinEditInteger1", "Taille", 238, 50, 10000, 1, 170);
-  Edit5 = decimalField("Edit5", "Poids", 262, 10, 200, 70.5L);
+  Edit5 = decimalField("Edit5", "Poids", 262, 10, 200, sobrimex::Extended(705) / 10);
 
   QStringList drinks;
   for (const char* drink : kDrinks) drinks << Utf8(drink);
   FlatComboBox2 = list("FlatComboBox2", "Type d'alcool", 295, drinks);
 
-  EditFloat = decimalField("EditFloat", "Degré d'alcool", 319, 0.1L, 100, 2.5L);
+  EditFloat = decimalField("EditFloat", "Degré d'alcool", 319, sobrimex::Extended(1) / 10, 100,
+                           sobrimex::Extended(25) / 10);
   Edit1 = integerField("Edit1", "Volume ingéré", 344, 5, 10000, 5, 250);
 
   FlatEdit4 = displayField("FlatEdit4", "Densité de l'alcool", 369, kWhite);

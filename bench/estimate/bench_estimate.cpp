@@ -1,7 +1,11 @@
 // The number text conversions against the C library's own on the same inputs, and one whole
-// estimate run. strtold and snprintf read and write the point, so the point is in force here.
+// estimate run; each also against the x87 long double version the program used before its
+// own extended arithmetic (bench/estimate/x87_*, kept only here). strtold and snprintf read
+// and write the point, so the point is in force.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/estimate/x87_number_text.h"
 #include "estimate/estimate.h"
 #include "estimate/number_text.h"
 
@@ -27,19 +32,29 @@ const std::vector<std::string>& Texts() {
   return texts;
 }
 
-// Values of the kind the estimate writes: quotients and products of field values.
-const std::vector<Extended>& Values() {
-  static const std::vector<Extended> values = [] {
-    std::vector<Extended> v;
+// Values of the kind the estimate writes: quotients and products of field values, the same
+// bits for both versions.
+struct Values {
+  std::vector<long double> hardware;
+  std::vector<Extended> portable;
+};
+
+const Values& TheValues() {
+  static const Values values = [] {
+    Values v;
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> weight(30, 150), strength(0.5, 60), volume(10, 1000);
     for (int i = 0; i < 64; ++i) {
-      const Extended alcohol = static_cast<Extended>(volume(random)) * strength(random) * 8 / 1000;
-      const Extended distribution = static_cast<Extended>(weight(random)) * 7 / 10;
-      v.push_back(alcohol);
-      v.push_back(alcohol / distribution);
-      v.push_back(alcohol * 7);
-      v.push_back(distribution);
+      const long double alcohol = static_cast<long double>(volume(random)) * strength(random) * 8 / 1000;
+      const long double distribution = static_cast<long double>(weight(random)) * 7 / 10;
+      for (long double x : {alcohol, alcohol / distribution, alcohol * 7, distribution}) {
+        std::uint64_t significand = 0;
+        std::uint16_t sign_exponent = 0;
+        std::memcpy(&significand, &x, 8);
+        std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+        v.hardware.push_back(x);
+        v.portable.push_back(Extended::FromBits(significand, sign_exponent));
+      }
     }
     return v;
   }();
@@ -57,6 +72,17 @@ void BM_ParseReal(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReal);
 
+void BM_ParseReal_x87(benchmark::State& state) {
+  sobrimex::x87::SetDecimalSeparator(U'.');
+  const auto& texts = Texts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sobrimex::x87::ParseReal(texts[i]));
+    if (++i == texts.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ParseReal_x87);
+
 void BM_strtold(benchmark::State& state) {
   const auto& texts = Texts();
   std::size_t i = 0;
@@ -69,7 +95,7 @@ BENCHMARK(BM_strtold);
 
 void BM_FormatReal15(benchmark::State& state) {
   sobrimex::SetDecimalSeparator(U'.');
-  const auto& values = Values();
+  const auto& values = TheValues().portable;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(sobrimex::FormatReal(values[i], 15));
@@ -78,9 +104,20 @@ void BM_FormatReal15(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatReal15);
 
+void BM_FormatReal15_x87(benchmark::State& state) {
+  sobrimex::x87::SetDecimalSeparator(U'.');
+  const auto& values = TheValues().hardware;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sobrimex::x87::FormatReal(values[i], 15));
+    if (++i == values.size()) i = 0;
+  }
+}
+BENCHMARK(BM_FormatReal15_x87);
+
 // snprintf into a buffer, then the same std::string FormatReal returns.
 void BM_snprintf15(benchmark::State& state) {
-  const auto& values = Values();
+  const auto& values = TheValues().hardware;
   std::size_t i = 0;
   char buffer[64];
   for (auto _ : state) {
@@ -100,18 +137,28 @@ class Fields : public sobrimex::EstimateFields {
   std::map<sobrimex::EstimateField, std::string> texts;
 };
 
-void BM_RunEstimate(benchmark::State& state) {
-  sobrimex::SetDecimalSeparator(U',');
+template <void (*Run)(sobrimex::EstimateFields&), void (*SetSeparator)(char32_t)>
+void RunEstimateWith(benchmark::State& state) {
+  SetSeparator(U',');
   using F = sobrimex::EstimateField;
   Fields fields;
   fields.texts = {{F::Weight, "70,5"}, {F::Strength, "9,6"}, {F::Volume, "330"},
                   {F::Sex, "Masculin"}};
   for (auto _ : state) {
-    sobrimex::RunEstimate(fields);
+    Run(fields);
     benchmark::DoNotOptimize(fields.texts[F::BloodAlcohol]);
   }
 }
+
+void BM_RunEstimate(benchmark::State& state) {
+  RunEstimateWith<sobrimex::RunEstimate, sobrimex::SetDecimalSeparator>(state);
+}
 BENCHMARK(BM_RunEstimate);
+
+void BM_RunEstimate_x87(benchmark::State& state) {
+  RunEstimateWith<sobrimex::x87::RunEstimate, sobrimex::x87::SetDecimalSeparator>(state);
+}
+BENCHMARK(BM_RunEstimate_x87);
 
 }  // namespace
 

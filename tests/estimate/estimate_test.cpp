@@ -215,17 +215,17 @@ TEST(EstimateReadBack, WorksUnderThePoint) {
 }
 
 TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {
-  const Extended largest = std::numeric_limits<double>::max();
-  const Extended halfway = 0xFFFFFFFFFFFFFC00p+960L;  // 2^1024 - 2^970
+  const Extended largest = Extended::FromDouble(std::numeric_limits<double>::max());
+  const Extended halfway = FromBits(0xFFFFFFFFFFFFFC00u, 16383 + 63 + 960);  // 2^1024 - 2^970
+  const Extended below_halfway = FromBits(0xFFFFFFFFFFFFFBFFu, 16383 + 63 + 960);
   EXPECT_EQ(RoundToDouble(largest), std::numeric_limits<double>::max());
-  EXPECT_EQ(RoundToDouble(std::nextafter(halfway, Extended{0})), std::numeric_limits<double>::max());
-  EXPECT_EQ(RoundToDouble(-std::nextafter(halfway, Extended{0})),
-            -std::numeric_limits<double>::max());
+  EXPECT_EQ(RoundToDouble(below_halfway), std::numeric_limits<double>::max());
+  EXPECT_EQ(RoundToDouble(-below_halfway), -std::numeric_limits<double>::max());
   EXPECT_THROW(RoundToDouble(halfway), EOverflow);
   EXPECT_THROW(RoundToDouble(-halfway), EOverflow);
-  EXPECT_THROW(RoundToDouble(1e600L), EOverflow);
+  EXPECT_THROW(RoundToDouble(FromBits(0x8EB39714297EFB28u, 0x47C8)), EOverflow);  // 1E600
   try {
-    RoundToDouble(2e308L);
+    RoundToDouble(FromBits(0x8E679C2F5E44FF8Fu, 0x43FF));  // 2E308
   } catch (const EOverflow& error) {
     EXPECT_STREQ(error.what(), "Débordement en virgule flottante");
   }
@@ -233,21 +233,23 @@ TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {
 
 TEST(RoundToDouble, RoundsToNearestEvenAndUnderflowsQuietly) {
   // 1 + 2^-53 is half-way between 1 and the next double: ties to even gives 1.
-  EXPECT_EQ(RoundToDouble(1.0L + 0x1p-53L), 1.0);
-  EXPECT_EQ(RoundToDouble(1.0L + 0x1p-53L + 0x1p-63L), 1.0 + 0x1p-52);
-  EXPECT_EQ(RoundToDouble(1.0L + 3 * 0x1p-53L), 1.0 + 2 * 0x1p-52);
+  const Extended one = 1;
+  EXPECT_EQ(RoundToDouble(one + PowerOfTwo(-53)), 1.0);
+  EXPECT_EQ(RoundToDouble(one + PowerOfTwo(-53) + PowerOfTwo(-63)), 1.0 + 0x1p-52);
+  EXPECT_EQ(RoundToDouble(one + Extended(3) * PowerOfTwo(-53)), 1.0 + 2 * 0x1p-52);
   // Subnormal doubles: 3 x 2^-1075 is a tie between 2^-1074 and 2^-1073, the even one wins.
-  EXPECT_EQ(RoundToDouble(3 * 0x1p-1075L), 0x1p-1073);
-  EXPECT_EQ(RoundToDouble(0x1p-1076L), 0.0);
-  EXPECT_EQ(RoundToDouble(1e-4000L), 0.0);
-  EXPECT_TRUE(std::signbit(RoundToDouble(-1e-4000L)));
+  EXPECT_EQ(RoundToDouble(Extended(3) * PowerOfTwo(-1075)), 0x1p-1073);
+  EXPECT_EQ(RoundToDouble(PowerOfTwo(-1076)), 0.0);
+  const Extended tiny = FromBits(0x9C3D73864F3805C0u, 0x0C17);  // 1E-4000
+  EXPECT_EQ(RoundToDouble(tiny), 0.0);
+  EXPECT_TRUE(std::signbit(RoundToDouble(-tiny)));
 }
 
 TEST(WomenFactor, IsTheStoredExtendedConstant) {
   const Bits bits = BitsOf(kWomenFactor);
   EXPECT_EQ(bits.sign_exponent, 0x3FFEu);
   EXPECT_EQ(bits.significand, 0x999999999999999Au);
-  EXPECT_EQ(kWomenFactor, 5534023222112865485.0L * 0x1p-63L);
+  EXPECT_EQ(kWomenFactor, Extended(5534023222112865485u) * PowerOfTwo(-63));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -9,23 +8,6 @@
 #include "separator_guard.h"
 
 namespace sobrimex::testing {
-
-Bits BitsOf(Extended value) {
-  Bits bits{0, 0};
-  std::uint16_t se = 0;
-  std::memcpy(&bits.significand, &value, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  bits.sign_exponent = se;
-  return bits;
-}
-
-Extended FromBits(unsigned long long significand, unsigned sign_exponent) {
-  Extended value = 0;
-  const std::uint16_t se = static_cast<std::uint16_t>(sign_exponent);
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &se, 2);
-  return value;
-}
 
 namespace {
 
@@ -64,8 +46,8 @@ struct RealCase {
 TEST(ParseReal, AcceptedTextsUnderComma) {
   SeparatorGuard comma(U',');
   const RealCase cases[] = {
-      {"70,5", 70.5L},
-      {" 12,5 ", 12.5L},
+      {"70,5", Ratio(705, 10)},
+      {" 12,5 ", Ratio(125, 10)},
       {"+5", 5},
       {",", 0},
       {"1E", 1},
@@ -73,14 +55,14 @@ TEST(ParseReal, AcceptedTextsUnderComma) {
       {"1E-4999", 0},
       {"-70", -70},
       {"  250   ", 250},
-      {"0,000666666666666667", 666666666666667.0L / 1e18L},
+      {"0,000666666666666667", Extended(666666666666667) / Extended(1000000000000000000)},
       {"5,", 5},
-      {",5", 0.5L},
+      {",5", Ratio(1, 2)},
       {"1E-", 1},
-      {"1e0500", 1e500L},
-      {"2,5E-3", 25.0L / 10000},
-      {"123456789012345678", 123456789012345678.0L},
-      {"18446744073709551615", 18446744073709551615.0L},
+      {"1e0500", FromBits(0xF9B2FF649B8695D7u, 0x467B)},  // 1E500
+      {"2,5E-3", Extended(25) / 10000},
+      {"123456789012345678", Extended(123456789012345678)},
+      {"18446744073709551615", Extended(18446744073709551615u)},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -91,33 +73,33 @@ TEST(ParseReal, AcceptedTextsUnderComma) {
 
 TEST(ParseReal, SignedZeros) {
   SeparatorGuard comma(U',');
-  EXPECT_TRUE(std::signbit(ParseReal("-,")));
-  EXPECT_TRUE(std::signbit(ParseReal("-0")));
-  EXPECT_TRUE(std::signbit(ParseReal("-1E-4999")));
-  EXPECT_FALSE(std::signbit(ParseReal(",")));
-  EXPECT_FALSE(std::signbit(ParseReal("+0,0")));
+  EXPECT_TRUE(ParseReal("-,").SignBit());
+  EXPECT_TRUE(ParseReal("-0").SignBit());
+  EXPECT_TRUE(ParseReal("-1E-4999").SignBit());
+  EXPECT_FALSE(ParseReal(",").SignBit());
+  EXPECT_FALSE(ParseReal("+0,0").SignBit());
 }
 
 TEST(ParseReal, LargeExponentsStayInExtendedRange) {
   SeparatorGuard comma(U',');
   const Extended big = ParseReal("1E500");
-  EXPECT_GT(big, 9.99e499L);
-  EXPECT_LT(big, 1.01e500L);
+  EXPECT_GT(big, FromBits(0xF973131B08F02DC1u, 0x467B));  // 9.99E499
+  EXPECT_LT(big, FromBits(0xFC323A445566A6B3u, 0x467B));  // 1.01E500
   // Near the top: 1.18E4932 is below the largest extended value, 1.19E4932 above.
-  EXPECT_GT(ParseReal("1,18E4932"), 1e4932L);
+  EXPECT_GT(ParseReal("1,18E4932"), FromBits(0xD72CB2A95C7EF6CDu, 0x7FFE));  // 1E4932
   EXPECT_EQ(RealError("1,19E4932"), RealMessage("1,19E4932"));
 }
 
 TEST(ParseReal, ResultsBelowTheRangeBecomeSubnormalOrZero) {
   SeparatorGuard point(U'.');
   const Extended tiny = ParseReal("1E-4940");
-  EXPECT_EQ(std::fpclassify(tiny), FP_SUBNORMAL);
+  EXPECT_EQ(tiny.Classify(), Extended::Kind::Subnormal);
   EXPECT_GT(tiny, 0);
   EXPECT_EQ(ParseReal("1E-4960"), 0);
   // Digits after the separator count towards the scale, even beyond the table range.
-  EXPECT_EQ(ParseReal("0." + std::string(5200, '0') + "1E4999"), 1e-202L);
+  EXPECT_EQ(ParseReal("0." + std::string(5200, '0') + "1E4999"), FromBits(0xFAD2A4B13D1B5D6Cu, 0x3D5F));  // 1E-202
   EXPECT_EQ(ParseReal("0." + std::string(10200, '0') + "1E4999"), 0);  // scale below -5120
-  EXPECT_EQ(ParseReal("0." + std::string(5000, '0') + "5E4999"), 5e-2L);
+  EXPECT_EQ(ParseReal("0." + std::string(5000, '0') + "5E4999"), FromBits(0xCCCCCCCCCCCCCCCDu, 0x3FFA));  // 5E-2
 }
 
 TEST(ParseReal, RejectedTextsNameTheWholeText) {
@@ -159,8 +141,8 @@ TEST(ParseReal, DigitsBeyondNineteenRoundAtEachStep) {
   // Nineteen nines accumulate exactly; the twentieth digit makes m * 10 round to 2^63 * 20
   // below the true value, and the addition of 9 rounds again.
   const Extended nineteen = ParseReal("9999999999999999999");
-  EXPECT_EQ(nineteen, 9999999999999999999.0L);
-  Extended expected = 9999999999999999999.0L;
+  EXPECT_EQ(nineteen, Extended(9999999999999999999u));
+  Extended expected = Extended(9999999999999999999u);
   expected = expected * 10;
   expected = expected + 9;
   EXPECT_EQ(BitsOf(ParseReal("99999999999999999999")), BitsOf(expected));
@@ -169,19 +151,19 @@ TEST(ParseReal, DigitsBeyondNineteenRoundAtEachStep) {
 TEST(ParseReal, OnlyTheSeparatorInForceIsAccepted) {
   {
     SeparatorGuard point(U'.');
-    EXPECT_EQ(ParseReal("70.5"), 70.5L);
+    EXPECT_EQ(ParseReal("70.5"), Ratio(705, 10));
     EXPECT_EQ(RealError("70,5"), RealMessage("70,5"));
   }
   {
     SeparatorGuard momayyez(U'\u066B');  // a two-byte separator
-    EXPECT_EQ(ParseReal("70\u066B5"), 70.5L);
+    EXPECT_EQ(ParseReal("70\u066B5"), Ratio(705, 10));
     EXPECT_EQ(ParseReal("\u066B"), 0);
     EXPECT_EQ(RealError("70.5"), RealMessage("70.5"));
     EXPECT_EQ(RealError("70\xD9"), RealMessage("70\xD9"));  // cut inside the separator
   }
   {
     SeparatorGuard four_bytes(U'\U0001D7CE');
-    EXPECT_EQ(ParseReal("1\U0001D7CE25"), 1.25L);
+    EXPECT_EQ(ParseReal("1\U0001D7CE25"), Ratio(125, 100));
   }
 }
 
@@ -232,26 +214,26 @@ TEST(FormatReal, FifteenDigitsUnderComma) {
   const volatile double tenth = 0.1, fifth = 0.2;
   const FormatCase cases[] = {
       {0, "0"},
-      {-0.0L, "0"},
+      {-Extended(0), "0"},
       {5, "5"},
       {100, "100"},
-      {49.35L, "49,35"},
-      {1.0L / 3, "0,333333333333333"},
-      {2.0L / 3, "0,666666666666667"},
-      {static_cast<double>(tenth + fifth), "0,3"},
-      {999999999999999.0L, "999999999999999"},
-      {999999999999999.5L, "1E15"},
-      {1e15L, "1E15"},
-      {12345678901234567.0L, "1,23456789012346E16"},
-      {123456789012344.5L, "123456789012345"},
-      {-123456789012344.5L, "-123456789012345"},
-      {0.0001L, "0,0001"},
-      {0.000099999L, "9,9999E-5"},
-      {0.00001L, "1E-5"},
-      {-1.5L, "-1,5"},
-      {1.5e300L, "1,5E300"},
-      {2.0L / 3000, "0,000666666666666667"},
-      {2.0L / 30000, "6,66666666666667E-5"},
+      {Ratio(4935, 100), "49,35"},
+      {Extended(1) / 3, "0,333333333333333"},
+      {Extended(2) / 3, "0,666666666666667"},
+      {Extended::FromDouble(tenth + fifth), "0,3"},
+      {Extended(999999999999999), "999999999999999"},
+      {Ratio(1999999999999999, 2), "1E15"},
+      {Extended(1000000000000000), "1E15"},
+      {Extended(12345678901234567), "1,23456789012346E16"},
+      {Ratio(246913578024689, 2), "123456789012345"},
+      {-Ratio(246913578024689, 2), "-123456789012345"},
+      {Ratio(1, 10000), "0,0001"},
+      {Ratio(99999, 1000000000), "9,9999E-5"},
+      {Ratio(1, 100000), "1E-5"},
+      {-Ratio(15, 10), "-1,5"},
+      {FromBits(0x8F596B3002C1A5E2u, 0x43E4), "1,5E300"},  // 1.5E300
+      {Extended(2) / 3000, "0,000666666666666667"},
+      {Extended(2) / 30000, "6,66666666666667E-5"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -262,11 +244,11 @@ TEST(FormatReal, FifteenDigitsUnderComma) {
 TEST(FormatReal, NineDigitsUnderComma) {
   SeparatorGuard comma(U',');
   const FormatCase cases[] = {
-      {70.5L, "70,5"},
-      {1.0L / 3, "0,333333333"},
-      {2.0L / 3, "0,666666667"},
+      {Ratio(705, 10), "70,5"},
+      {Extended(1) / 3, "0,333333333"},
+      {Extended(2) / 3, "0,666666667"},
       {1234567890, "1,23456789E9"},
-      {999999999.5L, "1E9"},
+      {Ratio(1999999999, 2), "1E9"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -276,16 +258,16 @@ TEST(FormatReal, NineDigitsUnderComma) {
 
 TEST(FormatReal, PrecisionIsClampedToTwoThroughEighteen) {
   SeparatorGuard point(U'.');
-  const Extended third = 1.0L / 3;
+  const Extended third = Extended(1) / 3;
   for (int p : {-5, 0, 1, 2}) EXPECT_EQ(FormatReal(third, p), "0.33") << p;
   for (int p : {18, 19, 20, 1000}) EXPECT_EQ(FormatReal(third, p), "0.333333333333333333") << p;
-  EXPECT_EQ(FormatReal(2.0L / 3, 18), "0.666666666666666667");
-  EXPECT_EQ(FormatReal(1.25L, 2), "1.3");  // the decision rests on d3 = 5
-  EXPECT_EQ(FormatReal(-1.35L, 2), "-1.4");
-  EXPECT_EQ(FormatReal(99.5L, 2), "1E2");
+  EXPECT_EQ(FormatReal(Extended(2) / 3, 18), "0.666666666666666667");
+  EXPECT_EQ(FormatReal(Ratio(125, 100), 2), "1.3");  // the decision rests on d3 = 5
+  EXPECT_EQ(FormatReal(-Ratio(135, 100), 2), "-1.4");
+  EXPECT_EQ(FormatReal(Ratio(995, 10), 2), "1E2");
   EXPECT_EQ(FormatReal(995, 2), "1E3");
-  EXPECT_EQ(FormatReal(0.000995L, 2), "0.001");
-  EXPECT_EQ(FormatReal(0.0000995L, 2), "0.0001");
+  EXPECT_EQ(FormatReal(Ratio(995, 1000000), 2), "0.001");
+  EXPECT_EQ(FormatReal(Ratio(995, 10000000), 2), "0.0001");
 }
 
 TEST(FormatReal, LayoutAtTheBordersOfThePlainForm) {
@@ -297,16 +279,16 @@ TEST(FormatReal, LayoutAtTheBordersOfThePlainForm) {
   } cases[] = {
       {123456789, 9, "123456789"},
       {1234567890, 10, "1234567890"},
-      {1e9L, 9, "1E9"},
+      {Extended(1000000000), 9, "1E9"},
       {100000000, 9, "100000000"},
-      {0.00012345L, 15, "0,00012345"},
-      {0.000012345L, 15, "1,2345E-5"},
-      {1e-300L, 15, "1E-300"},
-      {-2e4000L, 15, "-2E4000"},
-      {12.5L, 3, "12,5"},
+      {Ratio(12345, 100000000), 15, "0,00012345"},
+      {Ratio(12345, 1000000000), 15, "1,2345E-5"},
+      {FromBits(0xAB70FE17C79AC6CAu, 0x3C1A), 15, "1E-300"},  // 1E-300
+      {FromBits(0xD1BA8323FE558C61u, 0xF3E7), 15, "-2E4000"},  // -2E4000
+      {Ratio(125, 10), 3, "12,5"},
       {125, 3, "125"},
       {1250, 3, "1,25E3"},
-      {0.001L, 4, "0,001"},
+      {Ratio(1, 1000), 4, "0,001"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -316,19 +298,19 @@ TEST(FormatReal, LayoutAtTheBordersOfThePlainForm) {
 
 TEST(FormatReal, ExtremesOfTheExtendedRange) {
   SeparatorGuard comma(U',');
-  const Extended largest = std::numeric_limits<Extended>::max();
-  const Extended smallest_normal = std::numeric_limits<Extended>::min();
+  const Extended largest = Extended::Max();
+  const Extended smallest_normal = Extended::MinNormal();
   // X is one too small here: N = 1189731495357231765 has nineteen digits, and dividing it by
   // 10 ends on a tie that goes to the even ...176.
   EXPECT_EQ(FormatReal(largest, 18), "1,18973149535723176E4932");
   EXPECT_EQ(FormatReal(-largest, 15), "-1,18973149535723E4932");
   EXPECT_EQ(FormatReal(smallest_normal, 18), "3,36210314311209351E-4932");
-  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::denorm_min(), 15), "0");
-  EXPECT_EQ(FormatReal(-std::nextafter(smallest_normal, Extended{0}), 15), "0");
-  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::infinity(), 15), "INF");
-  EXPECT_EQ(FormatReal(-std::numeric_limits<Extended>::infinity(), 15), "-INF");
-  EXPECT_EQ(FormatReal(std::numeric_limits<Extended>::quiet_NaN(), 15), "NAN");
-  EXPECT_EQ(FormatReal(-std::numeric_limits<Extended>::quiet_NaN(), 15), "NAN");
+  EXPECT_EQ(FormatReal(Extended::MinSubnormal(), 15), "0");
+  EXPECT_EQ(FormatReal(-FromBits(0x7FFFFFFFFFFFFFFFu, 0), 15), "0");
+  EXPECT_EQ(FormatReal(Extended::Infinity(), 15), "INF");
+  EXPECT_EQ(FormatReal(-Extended::Infinity(), 15), "-INF");
+  EXPECT_EQ(FormatReal(Extended::QuietNaN(), 15), "NAN");
+  EXPECT_EQ(FormatReal(-Extended::QuietNaN(), 15), "NAN");
 }
 
 TEST(FormatReal, InvalidEncodingsDoNotCrash) {
@@ -343,9 +325,9 @@ TEST(FormatReal, InvalidEncodingsDoNotCrash) {
 
 TEST(FormatReal, WritesTheSeparatorInForce) {
   SeparatorGuard momayyez(U'\u066B');
-  EXPECT_EQ(FormatReal(70.5L, 15), "70\u066B5");
-  EXPECT_EQ(FormatReal(1.5e-7L, 15), "1\u066B5E-7");
-  EXPECT_EQ(FormatReal(0.0025L, 15), "0\u066B0025");
+  EXPECT_EQ(FormatReal(Ratio(705, 10), 15), "70\u066B5");
+  EXPECT_EQ(FormatReal(Ratio(15, 100000000), 15), "1\u066B5E-7");
+  EXPECT_EQ(FormatReal(Ratio(25, 10000), 15), "0\u066B0025");
 }
 
 TEST(FormatInteger, PlainDigits) {
@@ -360,15 +342,15 @@ TEST(FormatInteger, PlainDigits) {
 
 TEST(DecimalSeparator, ChangeFromCommaToPoint) {
   SeparatorGuard comma(U',');
-  EXPECT_EQ(ParseReal("0,8"), 0.8L);
+  EXPECT_EQ(ParseReal("0,8"), Ratio(8, 10));
   SetDecimalSeparator(U'.');
   EXPECT_EQ(DecimalSeparator(), U'.');
   // The program's own comma presets are no longer numbers; new texts use the point.
   for (const char* preset : {"0,8", "00,00", "0,0", "0,00", "0,000"}) {
     EXPECT_EQ(RealError(preset), RealMessage(preset)) << preset;
   }
-  EXPECT_EQ(FormatReal(49.35L, 15), "49.35");
-  EXPECT_EQ(ParseReal("49.35"), 49.35L);
+  EXPECT_EQ(FormatReal(Ratio(4935, 100), 15), "49.35");
+  EXPECT_EQ(ParseReal("49.35"), Ratio(4935, 100));
 }
 
 TEST(DecimalSeparator, CodePointsThatAreNoCharacterLeaveThePoint) {
@@ -376,7 +358,7 @@ TEST(DecimalSeparator, CodePointsThatAreNoCharacterLeaveThePoint) {
   for (char32_t bad : {char32_t{0}, char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
     SetDecimalSeparator(bad);
     EXPECT_EQ(DecimalSeparator(), U'.');
-    EXPECT_EQ(FormatReal(1.5L, 15), "1.5");
+    EXPECT_EQ(FormatReal(Ratio(15, 10), 15), "1.5");
   }
 }
 
@@ -384,9 +366,9 @@ TEST(DecimalSeparator, CodePointsThatAreNoCharacterLeaveThePoint) {
 
 TEST(NumberTextContract, HeaderExamples) {
   SeparatorGuard comma(U',');
-  EXPECT_EQ(ParseReal("70,5"), 70.5L);
-  EXPECT_EQ(ParseReal(" 12,5 "), 12.5L);
-  EXPECT_TRUE(ParseReal("-,") == 0 && std::signbit(ParseReal("-,")));
+  EXPECT_EQ(ParseReal("70,5"), Ratio(705, 10));
+  EXPECT_EQ(ParseReal(" 12,5 "), Ratio(125, 10));
+  EXPECT_TRUE(ParseReal("-,") == 0 && ParseReal("-,").SignBit());
   EXPECT_EQ(ParseReal("1E"), 1);
   EXPECT_EQ(ParseReal("1e+3"), 1000);
   EXPECT_EQ(RealError("70.5"), "'70.5' n'est pas une valeur en virgule flottante correcte");
@@ -394,9 +376,9 @@ TEST(NumberTextContract, HeaderExamples) {
   EXPECT_EQ(ParseInteger(" 250"), 250);
   EXPECT_EQ(ParseInteger("$FFFFFFFF"), -1);
   EXPECT_EQ(IntegerError("250 "), "'250 ' n'est pas une valeur entière correcte");
-  EXPECT_EQ(FormatReal(2.0L / 3, 15), "0,666666666666667");
-  EXPECT_EQ(FormatReal(1e15L, 15), "1E15");
-  EXPECT_EQ(FormatReal(2.0L / 30000, 15), "6,66666666666667E-5");
+  EXPECT_EQ(FormatReal(Extended(2) / 3, 15), "0,666666666666667");
+  EXPECT_EQ(FormatReal(Extended(1000000000000000), 15), "1E15");
+  EXPECT_EQ(FormatReal(Extended(2) / 30000, 15), "6,66666666666667E-5");
   EXPECT_EQ(FormatReal(1234567890, 9), "1,23456789E9");
   EXPECT_EQ(FormatInteger(-250), "-250");
 }

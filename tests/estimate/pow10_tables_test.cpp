@@ -1,9 +1,7 @@
 // The power tables are recomputed here from the exact decimal powers with a small big-integer
 // routine, and the scaling order is checked against the tables step by step.
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,7 +94,7 @@ TEST(PowerTables, EntriesUpToTenTo27AreExact) {
 }
 
 TEST(ScaleByPowerOfTen, MultipliesInTheOrderUnitsThirtySecondsFiveHundredTwelfths) {
-  const Extended x = 1.0L / 3;
+  const Extended x = Extended(1) / 3;
   for (int n : {1, 31, 32, 33, 500, 511, 512, 4949, 5119}) {
     SCOPED_TRACE(n);
     const int a = n % 32, b = (n / 32) % 16, c = n / 512;
@@ -113,11 +111,13 @@ TEST(ScaleByPowerOfTen, MultipliesInTheOrderUnitsThirtySecondsFiveHundredTwelfth
 
 TEST(ScaleByPowerOfTen, FiveThousandOneHundredTwentyAndBeyond) {
   EXPECT_EQ(ScaleByPowerOfTen(3, 0), 3);
-  EXPECT_EQ(ScaleByPowerOfTen(1e-4000L, 5120), std::numeric_limits<Extended>::infinity());
-  EXPECT_EQ(ScaleByPowerOfTen(1e4000L, -5120), 0);
-  EXPECT_EQ(ScaleByPowerOfTen(1e4000L, -std::int64_t{1} << 40), 0);
+  const Extended tiny = FromBits(0x9C3D73864F3805C0u, 0x0C17);  // 1E-4000
+  const Extended huge = FromBits(0xD1BA8323FE558C61u, 0x73E6);  // 1E4000
+  EXPECT_EQ(ScaleByPowerOfTen(tiny, 5120), Extended::Infinity());
+  EXPECT_EQ(ScaleByPowerOfTen(huge, -5120), 0);
+  EXPECT_EQ(ScaleByPowerOfTen(huge, -std::int64_t{1} << 40), 0);
   // Just inside the rule the tables still apply, down into the subnormals.
-  EXPECT_EQ(std::fpclassify(ScaleByPowerOfTen(1, -4940)), FP_SUBNORMAL);
+  EXPECT_EQ(ScaleByPowerOfTen(1, -4940).Classify(), Extended::Kind::Subnormal);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Every text FormatReal writes is accepted by ParseReal under the same separator, and at the
 // precisions the program uses reading it back and writing it again gives the same text.
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
 
@@ -38,6 +36,7 @@ Extended RandomExtended(std::mt19937_64& random) {
 }
 
 int kValues = 4000;
+constexpr Extended kNearTheTop = Extended::FromBits(0xECB12AED7F5875E1u, 0x7FFE);  // 1.1E4932
 
 class RoundTrip : public ::testing::TestWithParam<char32_t> {};
 
@@ -49,7 +48,7 @@ TEST_P(RoundTrip, EveryWrittenTextReadsBack) {
     for (int precision = 2; precision <= 18; ++precision) {
       const std::string text = FormatReal(value, precision);
       Extended back = 0;
-      if (std::fabs(value) > 1.1e4932L) {
+      if (value.Abs() > kNearTheTop) {
         // Rounded up, the text can name a value beyond the range: see TopOfTheRange.
         try {
           back = ParseReal(text);
@@ -60,7 +59,7 @@ TEST_P(RoundTrip, EveryWrittenTextReadsBack) {
         ASSERT_NO_THROW(back = ParseReal(text)) << text;
       }
       // A text rounded down below the smallest normal reads back as a subnormal, written "0".
-      if (std::fabs(back) < std::numeric_limits<Extended>::min()) continue;
+      if (back.Abs() < Extended::MinNormal()) continue;
       if (precision == 18 || precision == 15 || precision == 9) {
         EXPECT_EQ(FormatReal(back, precision), text) << "P=" << precision;
       }
@@ -72,7 +71,7 @@ TEST(RoundTripLimits, TopOfTheRange) {
   SeparatorGuard comma(U',');
   // The largest extended value rounds up at 9 digits to a text beyond the range, which
   // ParseReal refuses; at 15 and 18 digits it rounds down and reads back.
-  const Extended largest = std::numeric_limits<Extended>::max();
+  const Extended largest = Extended::Max();
   EXPECT_EQ(FormatReal(largest, 9), "1,1897315E4932");
   EXPECT_THROW(ParseReal("1,1897315E4932"), EConvertError);
   for (int precision : {15, 18}) {
@@ -83,10 +82,10 @@ TEST(RoundTripLimits, TopOfTheRange) {
 
 TEST(RoundTripLimits, BottomOfTheRange) {
   SeparatorGuard comma(U',');
-  const Extended smallest = std::numeric_limits<Extended>::min();
+  const Extended smallest = Extended::MinNormal();
   EXPECT_EQ(FormatReal(smallest, 9), "3,36210314E-4932");
   const Extended back = ParseReal("3,36210314E-4932");
-  EXPECT_EQ(std::fpclassify(back), FP_SUBNORMAL);
+  EXPECT_EQ(back.Classify(), Extended::Kind::Subnormal);
   EXPECT_EQ(FormatReal(back, 9), "0");
   EXPECT_EQ(FormatReal(ParseReal(FormatReal(smallest, 18)), 18), FormatReal(smallest, 18));
 }

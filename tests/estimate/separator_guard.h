@@ -1,6 +1,19 @@
 #pragma once
 // Sets the decimal separator for one test and puts the previous one back afterwards.
+#include <cstdint>
+#include <ostream>
+
 #include "estimate/number_text.h"
+
+namespace sobrimex {
+
+// gtest shows an extended value by its raw fields.
+inline void PrintTo(const Extended& value, std::ostream* out) {
+  const Extended::Bits bits = value.ToBits();
+  *out << std::hex << "{0x" << bits.significand << ", 0x" << bits.sign_exponent << "}" << std::dec;
+}
+
+}  // namespace sobrimex
 
 namespace sobrimex::testing {
 
@@ -23,7 +36,20 @@ struct Bits {
   unsigned sign_exponent;
   bool operator==(const Bits&) const = default;
 };
-Bits BitsOf(Extended value);
-Extended FromBits(unsigned long long significand, unsigned sign_exponent);
+inline Bits BitsOf(Extended value) {
+  const Extended::Bits bits = value.ToBits();
+  return {bits.significand, bits.sign_exponent};
+}
+inline Extended FromBits(unsigned long long significand, unsigned sign_exponent) {
+  return Extended::FromBits(significand, static_cast<std::uint16_t>(sign_exponent));
+}
+
+// n / d rounded once: for whole n and d this is the extended value nearest to the decimal
+// number they write, as a literal would give it.
+inline Extended Ratio(std::int64_t n, std::int64_t d) { return Extended(n) / Extended(d); }
+// 2^k exactly, for k in the normal range.
+inline Extended PowerOfTwo(int k) {
+  return Extended::FromBits(0x8000000000000000u, static_cast<std::uint16_t>(16383 + k));
+}
 
 }  // namespace sobrimex::testing

@@ -46,26 +46,17 @@ std::string ToHex(const std::string& text) {
 }
 
 std::string BitsText(sobrimex::Extended value) {
-  unsigned char raw[16] = {};
-  std::memcpy(raw, &value, 10);
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, raw, 8);
-  unsigned se = static_cast<unsigned>(raw[8]) | (static_cast<unsigned>(raw[9]) << 8);
+  const sobrimex::Extended::Bits bits = value.ToBits();
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04x%016llx", se, static_cast<unsigned long long>(significand));
+  std::snprintf(buffer, sizeof buffer, "%04x%016llx", static_cast<unsigned>(bits.sign_exponent),
+                static_cast<unsigned long long>(bits.significand));
   return buffer;
 }
 
 sobrimex::Extended FromBitsText(const std::string& hex) {
-  unsigned se = static_cast<unsigned>(std::stoul(hex.substr(0, 4), nullptr, 16));
-  std::uint64_t significand = std::stoull(hex.substr(4), nullptr, 16);
-  unsigned char raw[sizeof(sobrimex::Extended)] = {};
-  std::memcpy(raw, &significand, 8);
-  raw[8] = static_cast<unsigned char>(se & 0xFF);
-  raw[9] = static_cast<unsigned char>(se >> 8);
-  sobrimex::Extended value;
-  std::memcpy(&value, raw, sizeof value);
-  return value;
+  const auto se = static_cast<std::uint16_t>(std::stoul(hex.substr(0, 4), nullptr, 16));
+  const std::uint64_t significand = std::stoull(hex.substr(4), nullptr, 16);
+  return sobrimex::Extended::FromBits(significand, se);
 }
 
 class MapFields : public sobrimex::EstimateFields {

@@ -36,25 +36,25 @@ TFlatSpinEditBase* MakeField(Kind kind) {
       field = new TFlatSpinEditFloat;
       field->SetMinValue(10);
       field->SetMaxValue(200);
-      field->SetIncrement(0.1L);
+      field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::EditFloat:
       field = new TFlatSpinEditFloat;
-      field->SetMinValue(0.1L);
+      field->SetMinValue(sobrimex::Extended(1) / 10);
       field->SetMaxValue(100);
-      field->SetIncrement(0.1L);
+      field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::Unbounded:  // equal bounds: no bounds at all
       field = new TFlatSpinEditFloat;
       field->SetMinValue(0);
       field->SetMaxValue(0);
-      field->SetIncrement(0.1L);
+      field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::Signed:
       field = new TFlatSpinEditFloat;
       field->SetMinValue(-100);
       field->SetMaxValue(10000);
-      field->SetIncrement(0.1L);
+      field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
   }
   field->SetColorFlat(Qt::white);
@@ -163,7 +163,7 @@ class SpinEditTest : public QObject {
       w->field->SetText(text);
       QCOMPARE(w->field->Text(), text);
     }
-    w->field->SetValue(70.5L);
+    w->field->SetValue(sobrimex::Extended(705) / 10);
     QCOMPARE(w->field->Text(), Dec("70,5"));
     w->field->SetValue(1000);
     QCOMPARE(w->field->Text(), "200");
