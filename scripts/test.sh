@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it and runs every test: the normal build, the
-# sanitizer build and a bounded fuzzing run of the number texts.
+# sanitizer build, a bounded fuzzing run of the number texts, and last the Debian package
+# installed, tried and purged.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,6 +37,14 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'xvfb|bench' || st
 step "fuzzing the number texts"
 if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh "$root/build-fuzz" "${FUZZ_SECONDS:-60}" || status=1
+fi
+
+# Last, so that a system install never hides a fault of the build tree.
+step "Debian package: build, apt-get install, the installed program, apt-get purge"
+if deb=$(bash packaging/debian/build-deb.sh "$root/build-deb" | tail -n 1); then
+  bash tests/packaging/deb_install.sh "$deb" || status=1
+else
+  status=1
 fi
 
 echo

@@ -42,6 +42,10 @@ expected=(
   "share/icons/hicolor/48x48/apps/sobrimex.png        png 48x48"
   "share/icons/hicolor/64x64/apps/sobrimex.png        png 64x64"
   "share/icons/hicolor/scalable/apps/sobrimex.svg     svg"
+  "share/man/man1/sobrimex.1.gz                       gzip"
+  "share/man/fr/man1/sobrimex.1.gz                    gzip"
+  "share/doc/sobrimex/copyright                       file"
+  "share/doc/sobrimex/changelog.gz                    gzip"
 )
 for entry in "${expected[@]}"; do
   read -r path kind size <<<"$entry"
@@ -89,6 +93,8 @@ check "Icon names the installed icons" "sobrimex" "$(entry_key Icon)"
 check "the metainfo's launchable" "$(basename "$desktop")" "$(xml_text launchable)"
 check "the metainfo's program" "$(entry_key Exec)" "$(xml_text binary)"
 check "the metainfo's release" "$version" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)"
+check "the changelog's version" "$version" \
+  "$(gzip -dc "$usr/share/doc/sobrimex/changelog.gz" | sed -n '1s/^sobrimex (\([^)]*\)).*/\1/p')"
 for lang in "" "fr"; do
   key="Name${lang:+[$lang]}" comment="Comment${lang:+[$lang]}"
   [ -n "$(entry_key "${key//[/\\[}")" ] && pass "desktop entry has $key" || fail "desktop entry lacks $key"
@@ -99,6 +105,16 @@ for tag in summary description; do
 done
 grep -q '<summary xml:lang="fr">' "$metainfo" && pass "metainfo has a French summary" || fail "metainfo lacks a French summary"
 grep -q '<p xml:lang="fr">' "$metainfo" && pass "metainfo has a French description" || fail "metainfo lacks a French description"
+
+# The manual page renders without a warning from groff.
+if out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man1/sobrimex.1.gz" 2>&1 >"$stage/man.txt") &&
+  [ -z "$out" ]; then
+  pass "the manual page renders without warnings"
+else
+  fail "the manual page: $out"
+fi
+grep -q '/usr/share/sobrimex/sobrimex.chm' "$stage/man.txt" && pass "the manual page names the help file" ||
+  fail "the manual page does not name /usr/share/sobrimex/sobrimex.chm"
 
 if [ "$failures" -eq 0 ]; then
   echo "all checks passed"
