@@ -34,6 +34,9 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'xvfb|bench' || status=1
 
+step "number texts and estimate on i386, ARM64 and 53-bit long double (qemu-user)"
+bash scripts/cross-test.sh "$root/build-cross" || status=1
+
 step "fuzzing the number texts"
 if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh "$root/build-fuzz" "${FUZZ_SECONDS:-60}" || status=1
