@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The real program on a Wayland compositor: weston nested on a private X server
+# (--backend=x11-backend.so, which gives a seat, so the window is activated), the program
+# with QT_QPA_PLATFORM=wayland and no X display to fall back on. Input goes through
+# weston's X window (xdotool), output is read from screenshots of it.
+#
+#   tests/e2e/wayland.sh PROGRAM [SCREENSHOT_DIR]
+#
+# Checks the window's size and frame, the first results (by OCR, and pixel for pixel
+# against the same program on X11), one print job through the default queue, and Quit.
+# The printing step needs a running print server (scripts/cups-start.sh); without one it
+# is skipped with a message. Exit code: 0 when every check passed, 1 otherwise.
+set -uo pipefail
+program=$(readlink -f "${1:?usage: wayland.sh PROGRAM [SCREENSHOT_DIR]}")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+source "$here/xsession.sh"
+
+XS_TMP=$(mktemp -d /tmp/sobrimex-wayland.XXXXXX)
+XS_SHOTS=${2:-$XS_TMP/screenshots}
+mkdir -p "$XS_SHOTS"
+rm -f "$XS_SHOTS"/*.png
+WESTON_PID=""
+stop_weston() {
+  [ -n "$WESTON_PID" ] || return 0
+  kill -TERM "$WESTON_PID" 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$WESTON_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$WESTON_PID" 2>/dev/null
+  WESTON_PID=""
+}
+# The program first, then its compositor, then the X server.
+trap 'if [ -n "$XS_PID" ]; then kill -TERM "$XS_PID" 2>/dev/null; sleep 0.5; kill -KILL "$XS_PID" 2>/dev/null; XS_PID=""; fi
+      stop_weston; xs_cleanup; rm -rf "$XS_TMP"' EXIT
+trap 'exit 130' INT TERM
+
+for tool in Xvfb weston xdotool import convert compare tesseract; do
+  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
+done
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+  xs_die "Qt's Wayland platform is missing (package qt6-wayland)"
+
+BACKGROUND="32,32,32" # weston's background colour, set below; no window of ours has it
+xs_start_xvfb
+
+# --- The same program on X11 first: the picture the Wayland window must match ----------------
+xs_start_program "$program"
+xs_wait_record_window 30
+xs_expect_field FlatEdit3 "0,101317122593718" 10
+# Reading the fields moved the focus; a fresh start gives the window as it opens.
+kill "$XS_PID"
+wait "$XS_PID" 2>/dev/null
+xs_start_program "$program"
+xs_wait_record_window 30
+sleep 1
+xdotool mousemove 0 0
+import -window "$XS_WID" "$XS_SHOTS/x11-reference.png"
+kill "$XS_PID"
+wait "$XS_PID" 2>/dev/null
+XS_PID=""
+
+# --- weston on the X server ------------------------------------------------------------------
+runtime="$XS_TMP/runtime"
+mkdir -p "$runtime"
+chmod 700 "$runtime"
+cat >"$XS_TMP/weston.ini" <<'EOF'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff202020
+locking=false
+EOF
+socket="wayland-sobrimex-$$"
+env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so \
+  --width="$XS_SCREEN_WIDTH" --height="$XS_SCREEN_HEIGHT" --socket="$socket" --config="$XS_TMP/weston.ini" \
+  </dev/null >"$XS_TMP/weston.log" 2>&1 &
+WESTON_PID=$!
+# Read from the window tree: xdotool's search by name misses this window at times.
+weston_window() { xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1; }
+has_weston_window() { [ -n "$(weston_window)" ]; }
+xs_poll 20 test -S "$runtime/$socket" || xs_die "weston did not start: $(cat "$XS_TMP/weston.log")"
+xs_poll 20 has_weston_window || xs_die "weston shows no window: $(cat "$XS_TMP/weston.log")"
+WESTON_WID=$(weston_window)
+xs_log "weston on $DISPLAY, socket $socket (PID $WESTON_PID)"
+
+# The program: Wayland only, no X display to fall back on.
+xs_program_env
+env -u DISPLAY -u QT_QPA_PLATFORM HOME="$XS_TMP/home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+  QT_QPA_PLATFORM=wayland LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 LANGUAGE=fr PATH="$XS_TMP/bin:$PATH" \
+  "$program" </dev/null >"$XS_TMP/program.log" 2>&1 &
+XS_PID=$!
+xs_log "program started on Wayland (PID $XS_PID)"
+
+screen_shot() { import -window "$WESTON_WID" "$1" 2>/dev/null; }
+# The bounding box (WxH+X+Y) of one exact colour in a picture; empty when it is absent.
+colour_box() {
+  convert "$1" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format '%@' info: 2>/dev/null |
+    grep -v '^0x0'
+}
+# The record window: the whole top row is maroon and the whole bottom row orange.
+WIN_X="" WIN_Y="" WIN_W="" WIN_H=""
+find_record_window() {
+  screen_shot "$XS_TMP/screen.png" || return 1
+  local top bottom
+  top=$(colour_box "$XS_TMP/screen.png" "128,0,0") || return 1
+  bottom=$(colour_box "$XS_TMP/screen.png" "230,115,0") || return 1
+  [[ $top =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  WIN_W=${BASH_REMATCH[1]} WIN_X=${BASH_REMATCH[3]} WIN_Y=${BASH_REMATCH[4]}
+  [[ $bottom =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  WIN_H=$((BASH_REMATCH[4] + BASH_REMATCH[2] - WIN_Y))
+  # Drawn completely, results included: the orange reaches the bottom row.
+  [ "$WIN_W" -ge "$XS_RECORD_WIDTH" ] && [ "$WIN_H" -ge "$XS_RECORD_HEIGHT" ]
+}
+xs_poll 30 find_record_window || xs_die "no record window on the compositor's screen; program log: $(cat "$XS_TMP/program.log")"
+xs_alive || xs_die "the program ended: $(cat "$XS_TMP/program.log")"
+xs_log "the compositor placed the record window at +$WIN_X+$WIN_Y"
+xs_check "window size on Wayland" "${XS_RECORD_WIDTH}x${XS_RECORD_HEIGHT}" "${WIN_W}x${WIN_H}"
+
+# The pointer out of the way: a corner of the screen the window does not cover.
+for corner in "4 4" "$((XS_SCREEN_WIDTH - 40)) 4" "4 $((XS_SCREEN_HEIGHT - 40))" \
+  "$((XS_SCREEN_WIDTH - 40)) $((XS_SCREEN_HEIGHT - 40))"; do
+  read -r cx cy <<<"$corner"
+  if ((cx + 40 < WIN_X || cx > WIN_X + WIN_W || cy + 40 < WIN_Y || cy > WIN_Y + WIN_H)); then
+    xdotool mousemove --window "$WESTON_WID" "$cx" "$cy"
+    break
+  fi
+done
+sleep 1
+screen_shot "$XS_TMP/screen.png"
+cp "$XS_TMP/screen.png" "$XS_SHOTS/wayland-01-start.png"
+convert "$XS_TMP/screen.png" -crop "${XS_RECORD_WIDTH}x${XS_RECORD_HEIGHT}+$WIN_X+$WIN_Y" +repage "$XS_SHOTS/wayland-window.png"
+
+# No frame of any kind around the frameless window: the rows and columns just outside it
+# are the compositor's background.
+frame=""
+((WIN_Y > 0)) && frame+=" $(xs_colours "$XS_TMP/screen.png" "${WIN_W}x1+$WIN_X+$((WIN_Y - 1))" | paste -sd' ')"
+((WIN_X > 0)) && frame+=" $(xs_colours "$XS_TMP/screen.png" "1x${WIN_H}+$((WIN_X - 1))+$WIN_Y" | paste -sd' ')"
+((WIN_Y + WIN_H < XS_SCREEN_HEIGHT)) &&
+  frame+=" $(xs_colours "$XS_TMP/screen.png" "${WIN_W}x1+$WIN_X+$((WIN_Y + WIN_H))" | paste -sd' ')"
+((WIN_X + WIN_W < XS_SCREEN_WIDTH)) &&
+  frame+=" $(xs_colours "$XS_TMP/screen.png" "1x${WIN_H}+$((WIN_X + WIN_W))+$WIN_Y" | paste -sd' ')"
+frame=$(tr ' ' '\n' <<<"$frame" | grep . | sort -u | paste -sd' ')
+xs_check "colours just outside the record window (no title bar, no border)" "$BACKGROUND" "$frame"
+
+# The first results, read from the screen: the left part of each result field's text.
+for entry in "FlatEdit 395 5" "Edit12 419 35" "FlatEdit3 443 0,101"; do
+  read -r field top expected <<<"$entry"
+  convert "$XS_SHOTS/wayland-window.png" -crop "92x14+251+$top" +repage -resize 400% -colorspace Gray "$XS_TMP/$field.png"
+  xs_check "$field on Wayland" "$expected" "$(tesseract "$XS_TMP/$field.png" - --psm 7 -l fra 2>/dev/null | tr -d '[:space:]')"
+done
+# And the whole window, pixel for pixel, as the same program draws it on X11.
+differing=$(compare -metric AE "$XS_SHOTS/x11-reference.png" "$XS_SHOTS/wayland-window.png" "$XS_SHOTS/wayland-vs-x11.png" 2>&1)
+xs_check "pixels that differ from the window on X11" "0" "$differing"
+
+# Clicks and keys go to weston's X window, which hands them to the focused surface.
+wl_click() { xdotool mousemove --window "$WESTON_WID" $((WIN_X + $1)) $((WIN_Y + $2)) click "${3:-1}"; }
+wl_key() { xdotool key --clearmodifiers "$@"; }
+xdotool windowfocus --sync "$WESTON_WID" 2>/dev/null
+# A question dialog shows: the screen outside the record window changes, or inside it the
+# dialog covers part of it. Compares against the screen before the click.
+dialog_shown() {
+  screen_shot "$XS_TMP/now.png" || return 1
+  local changed
+  changed=$(compare -metric AE "$1" "$XS_TMP/now.png" null: 2>&1)
+  [[ $changed =~ ^[0-9]+$ ]] && ((changed > 20000))
+}
+answer_question() { # answer_question KEY SHOT: waits for the dialog, keeps a screenshot, answers
+  if xs_poll 10 dialog_shown "$XS_TMP/before-question.png"; then
+    cp "$XS_TMP/now.png" "$XS_SHOTS/$2.png"
+    wl_key "$1"
+    return 0
+  fi
+  xs_fail "no question dialog appeared ($2)"
+  return 1
+}
+
+# --- One print job through the default queue ---------------------------------------------------
+pdf_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
+elif ! queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$queue" ]; then
+  xs_log "SKIP printing: the print server has no default queue"
+else
+  # A surname of this run only, to tell its sheet from any other; typed letters become capitals.
+  surname_typed="wayland$(tr -dc 'a-z' </dev/urandom | head -c 6)"
+  wl_click "${XS_FIELD_X[Edit3]}" "${XS_FIELD_Y[Edit3]}"
+  wl_key ctrl+a
+  xdotool type --delay 40 "$surname_typed"
+  sleep 0.5
+  screen_shot "$XS_TMP/before-question.png"
+  touch "$XS_TMP/print-marker"
+  wl_click "$XS_PICTURE_X" "${XS_PICTURE_Y[Imprimer]}"
+  answer_question Return wayland-02-print-question
+  sheet=""
+  find_sheet() {
+    local f
+    for f in "$pdf_dir"/*.pdf; do
+      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
+      pdftotext -layout "$f" - 2>/dev/null | grep -q "${surname_typed^^}" && sheet=$f && return 0
+    done
+    return 1
+  }
+  if xs_poll 60 find_sheet; then
+    xs_pass "printed sheet $sheet"
+    cp "$sheet" "$XS_SHOTS/wayland-03-sheet.pdf"
+    text=$(pdftotext -layout "$sheet" -)
+    for expected in "${surname_typed^^}" "0,101" "Alcoolémie"; do
+      grep -qF -- "$expected" <<<"$text" && xs_pass "sheet shows '$expected'" || xs_fail "sheet lacks '$expected'"
+    done
+    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
+    name=$(ipptool -tv -d user="$(id -un)" -d job="$job" "ipp://localhost/printers/$queue" \
+      "$here/../record_sheet/get-job.test" 2>/dev/null | sed -n 's/^ *job-name ([^)]*) = //p')
+    xs_check "document name of job $job" " Aperçu avant impression" "$name"
+    rm -f "$sheet"
+  else
+    xs_fail "no PDF holding '${surname_typed^^}' appeared in $pdf_dir within 60 s"
+  fi
+fi
+
+# --- Quit: a right-click on the background, then Oui -----------------------------------------
+sleep 0.5
+screen_shot "$XS_TMP/before-question.png"
+wl_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
+answer_question Return wayland-04-quit-question
+if xs_poll 20 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
+  wait "$XS_PID"
+  xs_check "exit code after Oui" "0" "$?"
+  XS_PID=""
+else
+  xs_fail "the program did not end after Oui"
+fi
+
+if [ "$XS_FAILURES" -eq 0 ]; then
+  xs_log "all checks passed; screenshots in $XS_SHOTS"
+  exit 0
+fi
+xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
+cat "$XS_TMP/program.log" >&2
+exit 1
