@@ -292,6 +292,11 @@ Bits HardwareBits(long double value) {
   bits.sign_exponent = se;
   return bits;
 }
+// Out of range the x87 store gives the "integer indefinite": no C++ value, so the sanitizer
+// is told this cast is the judge.
+__attribute__((no_sanitize("float-cast-overflow"))) long long HardwareInt64(long double x) {
+  return static_cast<long long>(x);
+}
 Bits HardwareApply(char operation, Extended a, Extended b) {
   volatile long double x = ToHardware(a), y = ToHardware(b);
   volatile long double r;
@@ -367,7 +372,7 @@ TEST(ExtendedOnTheX87, RandomOperandsGiveTheHardwareBits) {
     const double ours = a.ToDouble();
     ASSERT_EQ(std::memcmp(&ours, const_cast<const double*>(&hardware_double), sizeof ours), 0)
         << ::testing::PrintToString(a);
-    ASSERT_EQ(a.ToInt64(), static_cast<long long>(x)) << ::testing::PrintToString(a);
+    ASSERT_EQ(a.ToInt64(), HardwareInt64(x)) << ::testing::PrintToString(a);
     const std::uint64_t raw = random();
     double d;
     std::memcpy(&d, &raw, sizeof d);
