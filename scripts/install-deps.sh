@@ -14,7 +14,7 @@ PACKAGES=(
   fp-utils xchm time xclip libx11-dev tesseract-ocr tesseract-ocr-fra
   googletest g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user
   qt6-wayland weston qt6-translations-l10n
-  desktop-file-utils appstream man-db dpkg-dev lintian
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
