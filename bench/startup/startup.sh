@@ -91,17 +91,18 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.0) ? "met" : "not met" }'; }
 
 for who in record stock bare label; do
-  for what in mapped ready hwm; do
+  for what in mapped ready cpu hwm; do
     field=${what}_ms
     [ "$what" = hwm ] && field=hwm_kb
     printf -v "${who}_${what}" '%s' "$(median "$who" "$field")"
   done
 done
-row() { # CAPTION WHAT
+row() { # CAPTION WHAT [target]: a target row shows whether the record window meets it
   local r=record_$2 s=stock_$2 b=bare_$2 l=label_$2
-  local to_stock
+  local to_stock met=""
   to_stock=$(ratio "${!r}" "${!s}")
-  echo "| $1 | ${!r} | ${!s} | $to_stock | $(verdict "$to_stock") | ${!b} | $(ratio "${!r}" "${!b}") | $(ratio "${!s}" "${!b}") | ${!l} | $(ratio "${!l}" "${!b}") |"
+  [ "${3:-}" = target ] && met=$(verdict "$to_stock")
+  echo "| $1 | ${!r} | ${!s} | $to_stock | $met | ${!b} | $(ratio "${!r}" "${!b}") | $(ratio "${!s}" "${!b}") | ${!l} | $(ratio "${!l}" "${!b}") |"
 }
 
 {
@@ -120,13 +121,15 @@ row() { # CAPTION WHAT
   echo "- Bare window (\`bench_bare_window\`): a frameless 792 x 566 QWidget, ready when painted."
   echo "- Labelled window (\`bench_label_window\`): the bare window with one 11 px caption,"
   echo "  ready when the caption shows."
-  echo "- Time from exec; peak resident size (VmHWM) half a second after ready."
+  echo "- Time from exec; the main thread's time on a processor until ready (schedstat), which"
+  echo "  other work on the machine disturbs less; peak resident size (VmHWM) half a second after ready."
   echo
   echo "| Median | record window | stock form | record / stock | target <= 1.0 | bare window | record / bare | stock / bare | labelled window | labelled / bare |"
   echo "|---|---|---|---|---|---|---|---|---|---|"
   row "mapped (ms)" mapped
-  row "ready (ms)" ready
-  row "peak RSS (kB)" hwm
+  row "ready (ms)" ready target
+  row "main thread on a processor until ready (ms)" cpu
+  row "peak RSS (kB)" hwm target
   echo
   echo "Samples:"
   echo

@@ -10,7 +10,9 @@
 //   --text-on RGB   ready when the region holds both a pixel of that colour (the field's
 //                   background) and a pixel of another colour (its text).
 //
-// Prints one line: mapped_ms=... ready_ms=... hwm_kb=... (or timeout=1).
+// Prints one line: mapped_ms=... ready_ms=... cpu_ms=... hwm_kb=... (or timeout=1).
+// cpu_ms is the time the program's main thread has run on a processor when it is found
+// ready: less disturbed than the elapsed time by other work on the machine.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -141,6 +143,15 @@ bool Ready(Display* display, Window window, const Options& o) {
   return o.painted ? painted : (background && other);
 }
 
+// On-processor time of the process's main thread so far (the first field of schedstat,
+// in nanoseconds), or -1.
+double MainThreadCpuMs(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  if (!(schedstat >> ns)) return -1;
+  return static_cast<double>(ns) / 1e6;
+}
+
 long PeakResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -179,7 +190,7 @@ int main(int argc, char** argv) {
   }
   auto elapsed_ms = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
 
-  double mapped_ms = -1, ready_ms = -1;
+  double mapped_ms = -1, ready_ms = -1, cpu_ms = -1;
   while (elapsed_ms() < o.timeout_ms) {
     if (waitpid(child, nullptr, WNOHANG) == child) {
       std::printf("exited=1\n");
@@ -190,6 +201,7 @@ int main(int argc, char** argv) {
       if (mapped_ms < 0) mapped_ms = elapsed_ms();
       if (Ready(display, window, o)) {
         ready_ms = elapsed_ms();
+        cpu_ms = MainThreadCpuMs(child);
         break;
       }
     }
@@ -204,6 +216,6 @@ int main(int argc, char** argv) {
   const long hwm = PeakResidentKb(child);
   End(child);
   XCloseDisplay(display);
-  std::printf("mapped_ms=%.1f ready_ms=%.1f hwm_kb=%ld\n", mapped_ms, ready_ms, hwm);
+  std::printf("mapped_ms=%.1f ready_ms=%.1f cpu_ms=%.1f hwm_kb=%ld\n", mapped_ms, ready_ms, cpu_ms, hwm);
   return 0;
 }
