@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a Wayland compositor: weston nested on a private X server
-# (--backend=x11-backend.so, which gives a seat, so the window is activated), the program
+# (--backend=x11-backend.so, which gives a seat, so the window is activated; the pixman
+# renderer, so no GL is needed), the program
 # with QT_QPA_PLATFORM=wayland and no X display to fall back on. Input goes through
 # weston's X window (xdotool), output is read from screenshots of it.
 #
@@ -71,7 +72,7 @@ background-color=0xff202020
 locking=false
 EOF
 socket="wayland-sobrimex-$$"
-env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so \
+env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman \
   --width="$XS_SCREEN_WIDTH" --height="$XS_SCREEN_HEIGHT" --socket="$socket" --config="$XS_TMP/weston.ini" \
   </dev/null >"$XS_TMP/weston.log" 2>&1 &
 WESTON_PID=$!
