@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a Wayland compositor: weston nested on a private X server
 # (--backend=x11-backend.so, which gives a seat, so the window is activated; the pixman
-# renderer, so no GL is needed), the program
-# with QT_QPA_PLATFORM=wayland and no X display to fall back on. Input goes through
-# weston's X window (xdotool), output is read from screenshots of it.
+# renderer, so no GL is needed), the program with QT_QPA_PLATFORM=wayland and no X
+# display to fall back on. Input goes through weston's X window (xdotool), output is read
+# from screenshots of it.
 #
 #   tests/e2e/wayland.sh PROGRAM [SCREENSHOT_DIR]
 #
