@@ -134,6 +134,17 @@ Unpacked Unpack(Extended::Bits bits) {
   return u;
 }
 
+// A normal finite value: exponent 1 to 7FFE and the integer bit set. The common case, which
+// skips every special-value test.
+inline bool IsNormalEncoding(Extended::Bits bits) {
+  const unsigned biased = bits.sign_exponent & 0x7FFFu;
+  return biased - 1u < 0x7FFEu && (bits.significand & kIntegerBit) != 0;
+}
+
+inline Unpacked UnpackNormal(Extended::Bits bits) {
+  return {(bits.sign_exponent & 0x8000u) != 0, (bits.sign_exponent & 0x7FFF) - kBias, bits.significand};
+}
+
 constexpr std::uint16_t SignWord(bool negative) { return negative ? 0x8000 : 0; }
 
 Extended Zero(bool negative) { return Extended::FromBits(0, SignWord(negative)); }
@@ -207,21 +218,28 @@ bool NaNResult(Extended::Bits a, Encoding ea, Extended::Bits b, Encoding eb, Ext
 Extended Sum(Extended a, Extended b, bool subtract) {
   const Extended::Bits abits = a.ToBits();
   Extended::Bits bbits = b.ToBits();
-  const Encoding ea = EncodingOf(abits), eb = EncodingOf(bbits);
-  Extended result;
-  if (NaNResult(abits, ea, bbits, eb, result)) return result;
-  if (subtract) bbits.sign_exponent ^= 0x8000u;
-  const bool sa = (abits.sign_exponent & 0x8000u) != 0;
-  const bool sb = (bbits.sign_exponent & 0x8000u) != 0;
-  if (ea == Encoding::Infinite || eb == Encoding::Infinite) {
-    if (ea == Encoding::Infinite && eb == Encoding::Infinite && sa != sb) {
-      return Extended::DefaultNaN();
+  Unpacked x, y;
+  if (IsNormalEncoding(abits) && IsNormalEncoding(bbits)) {
+    if (subtract) bbits.sign_exponent ^= 0x8000u;
+    x = UnpackNormal(abits);
+    y = UnpackNormal(bbits);
+  } else {
+    const Encoding ea = EncodingOf(abits), eb = EncodingOf(bbits);
+    Extended result;
+    if (NaNResult(abits, ea, bbits, eb, result)) return result;
+    if (subtract) bbits.sign_exponent ^= 0x8000u;
+    const bool sa = (abits.sign_exponent & 0x8000u) != 0;
+    const bool sb = (bbits.sign_exponent & 0x8000u) != 0;
+    if (ea == Encoding::Infinite || eb == Encoding::Infinite) {
+      if (ea == Encoding::Infinite && eb == Encoding::Infinite && sa != sb) {
+        return Extended::DefaultNaN();
+      }
+      return SignedInfinity(ea == Encoding::Infinite ? sa : sb);
     }
-    return SignedInfinity(ea == Encoding::Infinite ? sa : sb);
+    if (ea == Encoding::Zero && eb == Encoding::Zero) return Zero(sa && sb);
+    x = Unpack(abits);
+    y = Unpack(bbits);
   }
-  if (ea == Encoding::Zero && eb == Encoding::Zero) return Zero(sa && sb);
-
-  Unpacked x = Unpack(abits), y = Unpack(bbits);
   if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
     const Unpacked t = x;
     x = y;
@@ -263,16 +281,23 @@ Extended operator-(Extended a, Extended b) { return Sum(a, b, true); }
 
 Extended operator*(Extended a, Extended b) {
   const Extended::Bits abits = a.ToBits(), bbits = b.ToBits();
-  const Encoding ea = EncodingOf(abits), eb = EncodingOf(bbits);
-  Extended result;
-  if (NaNResult(abits, ea, bbits, eb, result)) return result;
   const bool negative = ((abits.sign_exponent ^ bbits.sign_exponent) & 0x8000u) != 0;
-  if (ea == Encoding::Infinite || eb == Encoding::Infinite) {
-    if (ea == Encoding::Zero || eb == Encoding::Zero) return Extended::DefaultNaN();
-    return SignedInfinity(negative);
+  Unpacked x, y;
+  if (IsNormalEncoding(abits) && IsNormalEncoding(bbits)) {
+    x = UnpackNormal(abits);
+    y = UnpackNormal(bbits);
+  } else {
+    const Encoding ea = EncodingOf(abits), eb = EncodingOf(bbits);
+    Extended result;
+    if (NaNResult(abits, ea, bbits, eb, result)) return result;
+    if (ea == Encoding::Infinite || eb == Encoding::Infinite) {
+      if (ea == Encoding::Zero || eb == Encoding::Zero) return Extended::DefaultNaN();
+      return SignedInfinity(negative);
+    }
+    if (ea == Encoding::Zero || eb == Encoding::Zero) return Zero(negative);
+    x = Unpack(abits);
+    y = Unpack(bbits);
   }
-  if (ea == Encoding::Zero || eb == Encoding::Zero) return Zero(negative);
-  const Unpacked x = Unpack(abits), y = Unpack(bbits);
   Wide p = Multiply(x.significand, y.significand);
   int exponent = x.exponent + y.exponent + 1;
   if ((p.hi & kIntegerBit) == 0) {
@@ -322,6 +347,20 @@ Extended operator/(Extended a, Extended b) {
 
 std::partial_ordering operator<=>(Extended a, Extended b) {
   const Extended::Bits abits = a.ToBits(), bbits = b.ToBits();
+  if (IsNormalEncoding(abits) && IsNormalEncoding(bbits)) {
+    // Same sign: the sign-exponent words, then the significands, order the magnitudes.
+    const bool sa = (abits.sign_exponent & 0x8000u) != 0;
+    if (sa != ((bbits.sign_exponent & 0x8000u) != 0)) {
+      return sa ? std::partial_ordering::less : std::partial_ordering::greater;
+    }
+    if (abits.sign_exponent == bbits.sign_exponent && abits.significand == bbits.significand) {
+      return std::partial_ordering::equivalent;
+    }
+    const bool a_larger = abits.sign_exponent != bbits.sign_exponent
+                              ? (abits.sign_exponent & 0x7FFF) > (bbits.sign_exponent & 0x7FFF)
+                              : abits.significand > bbits.significand;
+    return a_larger != sa ? std::partial_ordering::greater : std::partial_ordering::less;
+  }
   const Encoding ea = EncodingOf(abits), eb = EncodingOf(bbits);
   if (ea == Encoding::NaN || ea == Encoding::Refused || eb == Encoding::NaN ||
       eb == Encoding::Refused) {

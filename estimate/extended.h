@@ -84,7 +84,9 @@ class Extended {
 
   Kind Classify() const;
   bool IsNaN() const { return Classify() == Kind::NaN; }
-  bool IsInfinite() const { return Classify() == Kind::Infinite; }
+  constexpr bool IsInfinite() const {
+    return (sign_exponent_ & 0x7FFFu) == 0x7FFFu && significand_ == 0x8000000000000000u;
+  }
   bool IsFinite() const {
     const Kind kind = Classify();
     return kind != Kind::Infinite && kind != Kind::NaN;
