@@ -7,6 +7,7 @@
 #include "assets/artwork.h"
 #include "record_sheet/impression.h"
 #include "record_window/principal.h"
+#include "shell/qt_texts.h"
 #include "shell/startup.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   sobrimex::TApplication app(argc, argv);
+  sobrimex::InstallQtTranslations(app);
   QCoreApplication::setApplicationName(QStringLiteral("sobrimex"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
 
