@@ -14,7 +14,9 @@
 #include "window_base/regional.h"
 
 int main(int argc, char** argv) {
+  sobrimex::TDisplayGuard displayGuard;
   sobrimex::TApplication app(argc, argv);
+  displayGuard.Release();
   sobrimex::InstallQtTranslations(app);
   QCoreApplication::setApplicationName(QStringLiteral("sobrimex"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));

@@ -14,6 +14,23 @@ inline constexpr int kStartupFailureExitCode = 1;
 // message ("Exception EConvertError : 'x' n'est pas ...").
 QString StartupFailureText(const std::exception& failure);
 
+// Guards the making of the application object. Without a display Qt ends the process
+// (an English message and an abort) while it opens its window system; under the guard
+// that end is caught first: one French line on standard error, then exit code 1. Qt's
+// messages of that time are held back and passed on once the object exists.
+class TDisplayGuard {
+ public:
+  TDisplayGuard();
+  ~TDisplayGuard() { Release(); }
+  TDisplayGuard(const TDisplayGuard&) = delete;
+  TDisplayGuard& operator=(const TDisplayGuard&) = delete;
+  // The application object exists: the guard stands down.
+  void Release();
+};
+
+// The line written when no display can be opened, for the given DISPLAY value.
+QString NoDisplayText(const QString& display);
+
 // Runs the start-up steps. Returns true when they all ran; after a failure, shows the box
 // (modal, until OK) and returns false.
 bool RunStartup(const std::function<void()>& steps);
