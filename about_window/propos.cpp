@@ -16,6 +16,7 @@
 
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
+#include "window_base/accessibility.h"
 #include "window_base/decor.h"
 #include "window_base/program_settings.h"
 
@@ -88,10 +89,28 @@ sobrimex::TAsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QStr
   return link;
 }
 
+// The fading line reads as the line it is showing.
+QAccessibleInterface* FaderFactory(const QString&, QObject* object) {
+  auto* fader = qobject_cast<sobrimex::TTextFader*>(object);
+  if (!fader) return nullptr;
+  const QPointer<sobrimex::TTextFader> target(fader);
+  return new sobrimex::TAccessibleText(fader, [target] { return target ? target->CurrentText() : QString(); });
+}
+
 }  // namespace
 
 TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   namespace settings = sobrimex::settings;
+  static const bool readable = [] {
+    sobrimex::InstallAccessibility();
+    QAccessible::installFactory(FaderFactory);
+    return true;
+  }();
+  (void)readable;
+  // Read from top to bottom, as the window shows it.
+  sobrimex::ReadAsFrame(this, QStringLiteral("A propos"),
+                        {"Label3D4", "Label6", "Label5", "Label2", "TextFader1", "Label4", "AsUrlLabel3", "Label1",
+                         "AsUrlLabel2"});
   setWindowTitle(QStringLiteral(" A propos"));
   setFixedSize(kClientWidth, kClientHeight);
   setWindowModality(Qt::ApplicationModal);
@@ -167,6 +186,13 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
       {Image1, "Image1"},         {Label4, "Label4"},           {AsUrlLabel3, "AsUrlLabel3"},
       {AsUrlLabel2, "AsUrlLabel2"}, {Label1, "Label1"}};
   for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
+
+  // For screen readers: the two captions label their links; the pictures, mirrored
+  // copies of one decoration, are left out.
+  Label4->setBuddy(AsUrlLabel3);
+  Label1->setBuddy(AsUrlLabel2);
+  sobrimex::KeepFromScreenReaders(Image1);
+  sobrimex::KeepFromScreenReaders(Image2);
 
   // The qualification line cycles from start-up, shown or not.
   TextFader1->SetActive(true);

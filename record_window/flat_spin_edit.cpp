@@ -125,6 +125,8 @@ class TFlatSpinButton : public QWidget {
 TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent) : TFlatLineEdit(parent) {
   up_ = new TFlatSpinButton(this, true);
   down_ = new TFlatSpinButton(this, false);
+  up_->setAccessibleName(QStringLiteral("Augmenter"));
+  down_->setAccessibleName(QStringLiteral("Diminuer"));
   SetRightReserve(kTextReserve);
   PlaceButtons();
 }

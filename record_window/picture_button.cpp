@@ -45,5 +45,5 @@ void TPictureButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
-  if (click) sobrimex::RunCommand(onClick_);
+  if (click) Click();
 }

@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace sobrimex {
+void RunCommand(const std::function<void()>& command);
+}  // namespace sobrimex
+
 class TPictureButton : public QWidget {
   Q_OBJECT
  public:
@@ -15,6 +19,8 @@ class TPictureButton : public QWidget {
   // The command run by a click. A failure it throws goes on to the error report.
   void SetOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
   const QPixmap& Picture() const { return picture_; }
+  // Runs the command as a click does (a screen reader's press comes here).
+  void Click() { sobrimex::RunCommand(onClick_); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

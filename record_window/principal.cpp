@@ -21,11 +21,13 @@
 #include "assets/artwork.h"
 #include "estimate/number_text.h"
 #include "record_sheet/impression.h"
+#include "record_window/accessible_controls.h"
 #include "record_window/flat_combo_box.h"
 #include "record_window/flat_edit.h"
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
 #include "record_window/picture_button.h"
+#include "window_base/accessibility.h"
 #include "window_base/decor.h"
 #include "window_base/desktop_services.h"
 #include "window_base/error_report.h"
@@ -140,6 +142,36 @@ const char* const kDrinks[] = {
 constexpr int kMasculin = 0;
 constexpr int kVinRose = 21;
 
+// Each caption, the field or picture it names, and what the unit beside the field reads.
+struct CaptionRelation {
+  const char* caption;
+  const char* control;
+  const char* unit;  // UTF-8; null when the row has none
+};
+
+constexpr CaptionRelation kCaptionRelations[] = {
+    {"Label2", "Edit3", nullptr},
+    {"Label3", "Edit4", nullptr},
+    {"Label4", "MaskEdit1", nullptr},
+    {"Label5", "MaskEdit2", nullptr},
+    {"Label6", "FlatComboBox1", nullptr},
+    {"Label13", "FlatSpinEditInteger1", "centimètres"},
+    {"Label27", "Edit5", "kilogrammes"},
+    {"Label7", "FlatComboBox2", nullptr},
+    {"Label8", "EditFloat", "degrés"},
+    {"Label9", "Edit1", "millilitres"},
+    {"Label29", "FlatEdit4", nullptr},
+    {"Label10", "FlatEdit", "grammes"},
+    {"Label23", "Edit12", "calories"},
+    {"Label11", "FlatEdit3", "grammes par litre"},
+    {"Label18", "Image3", nullptr},
+    {"Label19", "Image1", nullptr},
+    {"Label20", "Image11", nullptr},
+    {"Label22", "Image7", nullptr},
+    {"Label30", "Image4", nullptr},
+    {"Label1", "Image8", nullptr},
+};
+
 // Every input and result field is 105 pixels wide at x = 248.
 constexpr int kFieldLeft = 248;
 constexpr int kFieldWidth = 105;
@@ -179,6 +211,19 @@ bool IsInside(const QWidget* widget, const QWidget* window) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+  // Before any control exists, so that each reads as it should from its creation.
+  sobrimex::InstallRecordWindowAccessibility();
+  // Read as a person reads the window: the title, the rows (caption, field, unit), the
+  // commands, the illustration, the footer.
+  sobrimex::ReadAsFrame(
+      this, QString::fromUtf8(sobrimex::kApplicationTitle),
+      {"Label3D4", "Label21",  "Label2",  "Edit3",     "Label3",   "Edit4",     "Label4",  "MaskEdit1",
+       "Label5",   "MaskEdit2", "Label6", "FlatComboBox1", "Label13", "FlatSpinEditInteger1", "Label28",
+       "Label27",  "Edit5",    "Label25", "Label7",    "FlatComboBox2", "Label8", "EditFloat", "Label14",
+       "Label9",   "Edit1",    "Label15", "Label29",   "FlatEdit4", "Label10", "FlatEdit",  "Label12",
+       "Label23",  "Edit12",   "Label17", "Label11",   "FlatEdit3", "Label24", "Image3",    "Label18",
+       "Image1",   "Label19",  "Image11", "Label20",   "Image7",   "Label22",   "Image4",  "Label30",
+       "Image8",   "Label1",   "Image2",  "Label16",   "Label26",  "AsUrlLabel1"});
   setObjectName(QStringLiteral("Form1"));
   // The taskbar shows the main window's title here, and it must read as the application
   // title; the designed caption stays in DesignedCaption().
@@ -200,6 +245,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   CreateFields();
   CreateAuxiliaries();
   SetTabOrder();
+  // For screen readers: each caption labels its field or picture (buddies take no part
+  // in the tab order, and the captions have no access keys); the unit is the field's
+  // description.
+  for (const CaptionRelation& r : kCaptionRelations) {
+    auto* caption = findChild<QLabel*>(QString::fromLatin1(r.caption), Qt::FindDirectChildrenOnly);
+    auto* control = findChild<QWidget*>(QString::fromLatin1(r.control), Qt::FindDirectChildrenOnly);
+    if (!caption || !control) continue;
+    caption->setBuddy(control);
+    if (r.unit) control->setAccessibleDescription(Utf8(r.unit));
+  }
 
   // HHComp1: the full path of the help file, and the key preview for F1.
   helpFilePath_ = HelpFilePathFor(QCoreApplication::applicationDirPath());
@@ -407,17 +462,20 @@ void TForm1::CreateAuxiliaries() {
   Panel1->setPalette(panelPalette);
   Panel1->setCursor(Qt::ArrowCursor);
   Panel1->setFocusPolicy(Qt::NoFocus);
+  sobrimex::KeepFromScreenReaders(Panel1);
 
   // The scratch holder of the distribution volume; never seen.
   FlatEdit2 = Place(new TFlatEdit(this), "FlatEdit2", 706, 534, 49, 20);
   FlatEdit2->SetColorFlat(kWhite);
   FlatEdit2->SetColorFocused(kScratchFocused);
   FlatEdit2->setVisible(false);
+  sobrimex::KeepFromScreenReaders(FlatEdit2);
 
   // Outside the client area: it holds the focus at start-up so no visible field shows
   // a caret, and Tab from the last result field passes through it.
   Button1 = Place(new QPushButton(QStringLiteral("Button1"), this), "Button1", 850, 328, 19, 25);
   Button1->setAutoDefault(false);
+  sobrimex::KeepFromScreenReaders(Button1);
   Button1->setFocus(Qt::OtherFocusReason);
 }
 

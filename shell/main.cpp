@@ -6,6 +6,7 @@
 #include "about_window/propos.h"
 #include "assets/artwork.h"
 #include "record_sheet/impression.h"
+#include "record_window/accessible_controls.h"
 #include "record_window/principal.h"
 #include "shell/qt_texts.h"
 #include "shell/startup.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<TProposForm> proposForm;
   std::unique_ptr<TQuickReportImage> quickReportImage;
   const bool started = sobrimex::RunStartup([&] {
+    sobrimex::InstallRecordWindowAccessibility();
     sobrimex::InstallFontSubstitutes();
     QApplication::setWindowIcon(sobrimex::artwork::ProgramIcon());
     sobrimex::ReadRegionalSettings();

@@ -1,0 +1,9 @@
+#pragma once
+// How the record window's own kinds of control read to a screen reader: the picture
+// buttons as push buttons named by their caption, the lists by their caption with the
+// chosen entry as value, the spin arrows as the two buttons they are.
+
+namespace sobrimex {
+// Installs them (and the shared ones); later calls do nothing.
+void InstallRecordWindowAccessibility();
+}  // namespace sobrimex

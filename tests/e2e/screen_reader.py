@@ -1,0 +1,264 @@
+"""The record window and the About window as a screen reader meets them, over AT-SPI.
+
+Usage: screen_reader.py CATALOGUE_FILE
+CATALOGUE_FILE holds, one a line, Qt's French texts of a field's edit menu (from the .qm).
+Prints what a reader reads, in order, and ends with status 1 on the first failed check.
+"""
+import subprocess
+import sys
+import time
+from fractions import Fraction
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + (f": {detail}" if detail else ""), flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait(what, probe, seconds=15):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            value = probe()
+        except Exception:  # objects come and go while windows open and close
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    check(what, False, "not within %d s" % seconds)
+    sys.exit(1)
+
+
+def tree(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from tree(child)
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node, name="Press"):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == name:
+            return action.doAction(i)
+    raise AssertionError(f"{node.name!r} has no {name} action")
+
+
+def related(node, kind):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == kind:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, -1)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "sobrimex":
+            return app
+    return None
+
+
+def frame(app, name):
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
+            return child
+    return None
+
+
+def one(nodes, what):
+    nodes = list(nodes)
+    check(what, len(nodes) == 1, f"{len(nodes)} found")
+    if len(nodes) != 1:
+        sys.exit(1)
+    return nodes[0]
+
+
+def reading(window):
+    """What a reader reads, in order: role, name, and a field's text."""
+    lines = []
+    for node in tree(window):
+        if node is window:
+            continue
+        line = f"{role(node)} « {node.name} »"
+        if role(node) == "text":
+            line += f" : {text_of(node)}"
+            if node.description:
+                line += f" ({node.description})"
+        if role(node) == "combo box":
+            line += f" : {text_of(node)}"
+        if role(node) == "list item" or role(node) == "list":
+            continue
+        lines.append(line)
+    return lines
+
+
+def fifteen_digits(value):
+    """The estimate's text of a positive value below 1: 15 significant digits, no trailing zeros."""
+    digits, exponent = [], 0
+    while value < Fraction(1, 10):
+        value *= 10
+        exponent += 1
+    scaled = value * 10**15
+    whole = scaled.numerator // scaled.denominator
+    rest = scaled - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2):
+        whole += 1
+    text = str(whole).rjust(15, "0").rstrip("0")
+    return "0," + "0" * exponent + text
+
+
+def edit_menu_items(app, field):
+    """Opens the field's edit menu with a right-click and reads the menu's entries."""
+    menus = []
+
+    def seen(event):
+        try:
+            if role(event.source) == "popup menu":
+                menus.append(event.source)
+        except Exception:
+            pass
+
+    box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def right_click():
+        subprocess.run(["xdotool", "mousemove", str(box.x + 10), str(box.y + box.height // 2), "click", "3"], check=False)
+        return False
+
+    pyatspi.Registry.registerEventListener(seen, "object:state-changed:showing")
+    GLib.timeout_add(200, right_click)
+    GLib.timeout_add(3000, lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(seen, "object:state-changed:showing")
+    if not menus:
+        return None
+    items = [n.name.split("\t")[0] for n in tree(menus[0]) if role(n) == "menu item"]
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    return items
+
+
+def main():
+    catalogue = [line.rstrip("\n").replace("&", "") for line in open(sys.argv[1], encoding="utf-8") if line.strip()]
+
+    app = wait("the program is on the accessibility bus", application, 30)
+    record = wait("the record window reads as a frame named SOBRIMEX 2.2", lambda: frame(app, "SOBRIMEX 2.2"))
+    check("the record window is a frame", role(record) == "frame", role(record))
+    # Calculate runs at the first activation: the result is there before anything is read.
+    blood = one((n for n in tree(record) if role(n) == "text" and n.name == "Alcoolémie"), "one Alcoolémie field")
+    wait("the first estimate is on show", lambda: text_of(blood) != "")
+
+    print("--- record window, in reading order")
+    for line in reading(record):
+        print("  " + line)
+
+    nodes = list(tree(record))
+    check("Button1 is out of the tree", not any(n.name == "Button1" for n in nodes))
+    check("no field is left unnamed", all(n.name for n in nodes if role(n) in ("text", "combo box", "push button", "link")))
+    check("no unnamed filler is read", not any(role(n) == "filler" for n in nodes))
+    check("every field stays its own kind", not any(role(n) == "text" and n.name == "" for n in nodes))
+
+    labels = {n.name: n for n in nodes if role(n) == "label"}
+    for caption in ("Nouveau", "Calculer", "Imprimer", "A propos", "Aide", "Quitter"):
+        button = one((n for n in nodes if role(n) == "push button" and n.name == caption), f"picture button {caption}")
+        check(f"{caption} can be pressed", "Press" in actions(button), str(actions(button)))
+        check(f"{caption} is labelled by its caption", related(button, pyatspi.RELATION_LABELLED_BY) == [caption])
+        check(f"the caption {caption} labels its button",
+              caption in labels and related(labels[caption], pyatspi.RELATION_LABEL_FOR) == [caption])
+
+    fields = {
+        "Nom": ("text", "Nom"), "Prénom": ("text", "Prénom"), "Date de naissance": ("text", "Date de naissance"),
+        "Date de l'examen": ("text", "Date de l' examen"), "Sexe": ("combo box", "Sexe"),
+        "Taille": ("text", "Taille"), "Poids": ("text", "Poids"), "Type d'alcool": ("combo box", "Type d' alcool"),
+        "Degré d'alcool": ("text", "Degré d' alcool"), "Volume ingéré": ("text", "Volume ingéré"),
+        "Densité de l'alcool": ("text", "Densité de l' alcool"), "Quantité d'alcool": ("text", "Quantité d' alcool"),
+        "Valeur calorique": ("text", "Valeur calorique"), "Alcoolémie": ("text", "Alcoolémie"),
+    }
+    for name, (kind, caption) in fields.items():
+        field = one((n for n in nodes if role(n) == kind and n.name == name), f"{kind} {name}")
+        check(f"{name} is labelled by « {caption} »", related(field, pyatspi.RELATION_LABELLED_BY) == [caption])
+    sex = one((n for n in nodes if role(n) == "combo box" and n.name == "Sexe"), "the sex list")
+    check("the sex list offers its entries", [c.name for c in tree(sex) if role(c) == "list item"] == ["Masculin", "Féminin"])
+    check("the sex list reads its chosen entry", text_of(sex) == "Masculin", text_of(sex))
+    drink = one((n for n in nodes if role(n) == "combo box" and n.name == "Type d'alcool"), "the drink list")
+    check("the drink list reads its chosen entry", text_of(drink) == "Vin rosé", text_of(drink))
+
+    # The weight typed through the editable text, then Calculer pressed by its action.
+    weight = one((n for n in nodes if role(n) == "text" and n.name == "Poids"), "the weight field")
+    weight.queryEditableText().setTextContents("80")
+    check("the weight takes the text", text_of(weight) == "80", text_of(weight))
+    before = text_of(blood)
+    press(one((n for n in nodes if role(n) == "push button" and n.name == "Calculer"), "Calculer"))
+    expected = fifteen_digits(Fraction(250) * Fraction(25, 10) / 100 * Fraction(8, 10) / (80 * Fraction(7, 10)))
+    wait("Calculer runs the estimate", lambda: text_of(blood) != before)
+    check("the blood alcohol level reads its digits", text_of(blood) == expected, f"{text_of(blood)} / {expected}")
+
+    # Qt's own texts are French: the edit menu of a field, entry by entry, as the catalogue has them.
+    surname = one((n for n in nodes if role(n) == "text" and n.name == "Nom"), "the surname field")
+    items = edit_menu_items(app, surname)
+    check("the edit menu opens and is read", items is not None)
+    if items is not None:
+        print("--- edit menu: " + " | ".join(items))
+        check("the edit menu is in French, as in Qt's catalogue", items == catalogue, f"{items} / {catalogue}")
+
+    # About, opened by its action, read, then closed with the right button as a person does.
+    press(one((n for n in nodes if role(n) == "push button" and n.name == "A propos"), "A propos"))
+    about = wait("the About window opens as a frame named A propos", lambda: frame(app, "A propos"))
+    wait("the qualification line is read", lambda: any(role(n) == "label" and n.name and n.getIndexInParent() >= 0
+                                                          and n.name not in ("SOBRIMEX",) for n in tree(about)))
+    print("--- About window, in reading order")
+    for line in reading(about):
+        print("  " + line)
+    about_nodes = list(tree(about))
+    check("the About window is a frame", role(about) == "frame")
+    check("the title reads SOBRIMEX", any(role(n) == "label" and n.name == "SOBRIMEX" for n in about_nodes))
+    check("the credit reads", any(role(n) == "label" and n.name == "Logiciel développé par le" for n in about_nodes))
+    links = [n for n in about_nodes if role(n) == "link"]
+    check("two links", len(links) == 2, str([n.name for n in links]))
+    for link, caption in zip(links, ("Site Web :", "E mail :")):
+        check(f"the link {link.name} can be followed", "Press" in actions(link))
+        check(f"the link {link.name} is labelled by « {caption} »", related(link, pyatspi.RELATION_LABELLED_BY) == [caption])
+    check("no unnamed picture or filler", not any(role(n) in ("filler", "image") for n in about_nodes))
+    check("the record window takes no command meanwhile",
+          frame(app, "SOBRIMEX 2.2") is not None)
+    box = about.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + 20), str(box.y + 20), "click", "3"], check=False)
+    wait("a right-click closes the About window", lambda: frame(app, "A propos") is None)
+
+    # Quitter, and the question's Oui by its action.
+    press(one((n for n in tree(record) if role(n) == "push button" and n.name == "Quitter"), "Quitter"))
+    question = wait("the question is asked", lambda: frame(app, "Confirmation"))
+    yes = one((n for n in tree(question) if role(n) == "push button" and n.name.replace("&", "") == "Oui"), "the Oui button")
+    press(yes)
+    print("pressed Oui", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

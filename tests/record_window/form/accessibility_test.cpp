@@ -1,0 +1,272 @@
+// The record window as a screen reader's interfaces give it (Qt's accessibility layer,
+// offscreen): the frame and what it leaves out, the picture buttons and their press,
+// the lists, the captions' relations, the spin arrows; and that none of it changes the
+// keyboard's way through the window.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "about_window/propos.h"
+#include "record_sheet/impression.h"
+#include "record_window/accessible_controls.h"
+#include "record_window/flat_combo_box.h"
+#include "record_window/flat_edit.h"
+#include "record_window/flat_spin_edit.h"
+#include "record_window/principal.h"
+#include "window_base/error_report.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
+#include "tests/support/desktop_stand_in.h"
+#include "tests/support/test_main.h"
+
+using sobrimex::Answer;
+
+namespace {
+
+QStringList questions;
+QStringList errors;
+const Answer kNo = Answer::No;
+
+QAccessibleInterface* Reader(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+QStringList Actions(QAccessibleInterface* iface) {
+  QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+  return actions ? actions->actionNames() : QStringList();
+}
+
+QStringList Related(QAccessibleInterface* iface, QAccessible::Relation kind) {
+  QStringList names;
+  for (const auto& [other, relation] : iface->relations(kind)) names << other->text(QAccessible::Name);
+  return names;
+}
+
+}  // namespace
+
+class RecordWindowReaderTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<testsupport::AnsweringDesktop> desktop;
+
+  QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
+  QString TextOf(const char* name) const { return qobject_cast<QLineEdit*>(Child(name))->text(); }
+
+ private slots:
+  void initTestCase() {
+    sobrimex::InstallFontSubstitutes();
+    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    QApplication::setQuitOnLastWindowClosed(false);
+    desktop = std::make_unique<testsupport::AnsweringDesktop>(kNo, &questions, errors);
+    sobrimex::InstallRecordWindowAccessibility();
+    ProposForm = new TProposForm;
+    QuickReportImage = new TQuickReportImage;
+  }
+
+  void cleanupTestCase() {
+    delete QuickReportImage;
+    QuickReportImage = nullptr;
+    delete ProposForm;
+    ProposForm = nullptr;
+    desktop.reset();
+  }
+
+  void init() {
+    questions.clear();
+    errors.clear();
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_VERIFY(!TextOf("FlatEdit3").isEmpty());
+  }
+
+  void cleanup() { form.reset(); }
+
+  void windowIsAFrameOfWhatCanBeSeen() {
+    QAccessibleInterface* window = Reader(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("SOBRIMEX 2.2"));
+    QSet<QObject*> children;
+    for (int i = 0; i < window->childCount(); ++i) {
+      QAccessibleInterface* child = window->child(i);
+      QVERIFY(child);
+      QCOMPARE(window->indexOfChild(child), i);
+      QCOMPARE(child->parent(), window);
+      children.insert(child->object());
+    }
+    // Never seen, a scratch holder, a cover over the blood alcohol field.
+    for (const char* kept : {"Button1", "FlatEdit2", "Panel1"}) {
+      QVERIFY2(!children.contains(Child(kept)), kept);
+      QCOMPARE(window->indexOfChild(Reader(Child(kept))), -1);
+      QVERIFY2(Reader(Child(kept))->text(QAccessible::Name).isEmpty(), kept);
+      QVERIFY(Reader(Child(kept))->state().invisible);
+    }
+    for (const char* seen : {"Edit3", "FlatEdit3", "Image1", "Label3D4", "AsUrlLabel1", "Label2"})
+      QVERIFY2(children.contains(Child(seen)), seen);
+    // Read as a person reads the window: the title first, then caption and field row by row.
+    QStringList first;
+    for (int i = 0; i < 6; ++i) first << window->child(i)->object()->objectName();
+    QCOMPARE(first, (QStringList{"Label3D4", "Label21", "Label2", "Edit3", "Label3", "Edit4"}));
+    QCOMPARE(window->child(window->childCount() - 1)->object()->objectName(), QStringLiteral("AsUrlLabel1"));
+    QCOMPARE(Reader(Child("Label3D4"))->text(QAccessible::Name), QStringLiteral("SOBRIMEX"));
+    QCOMPARE(Reader(Child("AsUrlLabel1"))->role(), QAccessible::Link);
+  }
+
+  void captionsLabelTheirFields_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("surname") << "Label2" << "Edit3" << "";
+    QTest::newRow("exam date") << "Label5" << "MaskEdit2" << "";
+    QTest::newRow("sex") << "Label6" << "FlatComboBox1" << "";
+    QTest::newRow("height") << "Label13" << "FlatSpinEditInteger1" << "centimètres";
+    QTest::newRow("weight") << "Label27" << "Edit5" << "kilogrammes";
+    QTest::newRow("drink") << "Label7" << "FlatComboBox2" << "";
+    QTest::newRow("volume") << "Label9" << "Edit1" << "millilitres";
+    QTest::newRow("density") << "Label29" << "FlatEdit4" << "";
+    QTest::newRow("blood alcohol") << "Label11" << "FlatEdit3" << "grammes par litre";
+    QTest::newRow("Nouveau") << "Label18" << "Image3" << "";
+    QTest::newRow("Quitter") << "Label1" << "Image8" << "";
+  }
+  void captionsLabelTheirFields() {
+    QFETCH(QString, caption);
+    QFETCH(QString, control);
+    QFETCH(QString, description);
+    auto* label = form->findChild<QLabel*>(caption);
+    QWidget* field = form->findChild<QWidget*>(control);
+    QVERIFY(label && field);
+    QCOMPARE(Related(Reader(field), QAccessible::Label), QStringList{label->text()});
+    QCOMPARE(Related(Reader(label), QAccessible::Labelled), QStringList{Reader(field)->text(QAccessible::Name)});
+    QCOMPARE(Reader(field)->text(QAccessible::Description), description);
+  }
+
+  // Relations are for readers only: no caption takes the focus or hands it on.
+  void keyboardWayThroughTheWindowIsUnchanged() {
+    const char* const order[] = {"Edit3", "Edit4", "MaskEdit1", "MaskEdit2", "FlatComboBox1",
+                                 "FlatSpinEditInteger1", "Edit5", "FlatComboBox2", "EditFloat", "Edit1",
+                                 "FlatEdit4", "FlatEdit", "Edit12", "FlatEdit3", "Button1", "Edit3"};
+    QCOMPARE(QApplication::focusWidget(), Child("Button1"));
+    for (const char* name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    for (QLabel* label : form->findChildren<QLabel*>()) QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+  }
+
+  void pictureButtonsArePushButtonsNamedByTheirCaption_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("New") << "Image3" << "Nouveau";
+    QTest::newRow("Calculate") << "Image1" << "Calculer";
+    QTest::newRow("Print") << "Image11" << "Imprimer";
+    QTest::newRow("About") << "Image7" << "A propos";
+    QTest::newRow("Help") << "Image4" << "Aide";
+    QTest::newRow("Quit") << "Image8" << "Quitter";
+  }
+  void pictureButtonsArePushButtonsNamedByTheirCaption() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QAccessibleInterface* button = Reader(form->findChild<QWidget*>(name));
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), caption);
+    QCOMPARE(Actions(button), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(Related(button, QAccessible::Label), QStringList{caption});
+    QVERIFY(!button->state().focusable);  // the pictures take no focus, for readers neither
+  }
+
+  // The press runs the command once the reader's request has been answered.
+  void pressRunsTheCommandAfterTheRequest_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Nouveau") << "Image3";
+    QTest::newRow("Quitter") << "Image8";
+  }
+  void pressRunsTheCommandAfterTheRequest() {
+    QFETCH(QString, name);
+    QAccessibleInterface* button = Reader(form->findChild<QWidget*>(name));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(TextOf("Edit3").isEmpty(), false);
+    QVERIFY(questions.isEmpty());
+    if (name == QLatin1String("Image3")) {
+      QTRY_COMPARE(TextOf("Edit3"), QString());
+      QCOMPARE(TextOf("FlatEdit3"), QStringLiteral("0,000"));
+      QCOMPARE(QApplication::focusWidget(), Child("Edit3"));
+    } else {
+      QTRY_COMPARE(questions.size(), 1);
+      QVERIFY(questions.first().startsWith(QStringLiteral("Voulez-vous vraiment quitter")));
+    }
+  }
+
+  void calculerByItsActionReadsTheTypedWeight() {
+    qobject_cast<QLineEdit*>(Child("Edit5"))->setText(QStringLiteral("80"));
+    Reader(Child("Image1"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(TextOf("FlatEdit3"), QStringLiteral("0,0892857142857143"));
+    QVERIFY(errors.isEmpty());
+  }
+
+  // While a modal window is on show, the windows under it take no command from a reader.
+  void noCommandUnderAModalWindow() {
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &modal);
+    Reader(Child("Image3"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(50);
+    QCOMPARE(TextOf("Edit3").isEmpty(), false);
+  }
+
+  void listsAreNamedByTheirCaptionAndReadTheirEntry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sex") << "FlatComboBox1" << "Sexe" << 1 << "Féminin";
+    QTest::newRow("drink") << "FlatComboBox2" << "Type d'alcool" << 23 << "Vodka";
+  }
+  void listsAreNamedByTheirCaptionAndReadTheirEntry() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    auto* list = form->findChild<TFlatComboBox*>(name);
+    QAccessibleInterface* reader = Reader(list);
+    QCOMPARE(reader->role(), QAccessible::ComboBox);
+    QCOMPARE(reader->text(QAccessible::Name), caption);
+    list->SetItemIndex(entry);
+    QCOMPARE(reader->text(QAccessible::Name), caption);  // the entry is the value, not the name
+    QCOMPARE(reader->text(QAccessible::Value), text);
+    QAccessibleTextInterface* asText = reader->textInterface();
+    QVERIFY(asText);
+    QCOMPARE(asText->text(0, asText->characterCount()), text);
+    QCOMPARE(reader->childCount(), 1);
+    QCOMPARE(reader->child(0)->childCount(), list->count());
+    QCOMPARE(reader->indexOfChild(reader->child(0)), 0);
+  }
+
+  void spinArrowsAreButtonsThatStep_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("weight up") << "Edit5" << true << "70,6";
+    QTest::newRow("weight down") << "Edit5" << false << "70,4";
+    QTest::newRow("volume up") << "Edit1" << true << "255";
+  }
+  void spinArrowsAreButtonsThatStep() {
+    QFETCH(QString, name);
+    QFETCH(bool, up);
+    QFETCH(QString, after);
+    auto* field = form->findChild<TFlatSpinEditBase*>(name);
+    QAccessibleInterface* arrow = Reader(up ? field->UpButton() : field->DownButton());
+    QCOMPARE(arrow->role(), QAccessible::Button);
+    QCOMPARE(arrow->text(QAccessible::Name), up ? QStringLiteral("Augmenter") : QStringLiteral("Diminuer"));
+    arrow->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(field->Text(), after);
+  }
+};
+
+SOBRIMEX_TEST_MAIN(RecordWindowReaderTest)
+#include "accessibility_test.moc"
