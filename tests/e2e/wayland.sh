@@ -87,7 +87,7 @@ xs_log "weston on $DISPLAY, socket $socket (PID $WESTON_PID)"
 # The program: Wayland only, no X display to fall back on.
 xs_program_env
 env -u DISPLAY -u QT_QPA_PLATFORM HOME="$XS_TMP/home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-  QT_QPA_PLATFORM=wayland LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 LANGUAGE=fr PATH="$XS_TMP/bin:$PATH" \
+  QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 LANGUAGE=fr PATH="$XS_TMP/bin:$PATH" \
   "$program" </dev/null >"$XS_TMP/program.log" 2>&1 &
 XS_PID=$!
 xs_log "program started on Wayland (PID $XS_PID)"
@@ -112,10 +112,15 @@ find_record_window() {
   # Drawn completely, results included: the orange reaches the bottom row.
   [ "$WIN_W" -ge "$XS_RECORD_WIDTH" ] && [ "$WIN_H" -ge "$XS_RECORD_HEIGHT" ]
 }
-xs_poll 30 find_record_window || xs_die "no record window on the compositor's screen; program log: $(cat "$XS_TMP/program.log")"
-xs_alive || xs_die "the program ended: $(cat "$XS_TMP/program.log")"
+# The program's log holds every Wayland request: only its end is shown.
+xs_poll 30 find_record_window || xs_die "no record window on the compositor's screen; program log: $(tail -n 40 "$XS_TMP/program.log")"
+xs_alive || xs_die "the program ended: $(tail -n 40 "$XS_TMP/program.log")"
 xs_log "the compositor placed the record window at +$WIN_X+$WIN_Y"
 xs_check "window size on Wayland" "${XS_RECORD_WIDTH}x${XS_RECORD_HEIGHT}" "${WIN_W}x${WIN_H}"
+# The window names itself after the desktop entry (sobrimex.desktop), so docks show its
+# icon and name; the program's requests are logged by WAYLAND_DEBUG.
+app_ids=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$XS_TMP/program.log" | sort -u | paste -sd' ')
+xs_check "the record window's app_id" "sobrimex" "$app_ids"
 
 # The pointer out of the way: a corner of the screen the window does not cover.
 for corner in "4 4" "$((XS_SCREEN_WIDTH - 40)) 4" "4 $((XS_SCREEN_HEIGHT - 40))" \
@@ -235,6 +240,6 @@ if [ "$XS_FAILURES" -eq 0 ]; then
   xs_log "all checks passed; screenshots in $XS_SHOTS"
   exit 0
 fi
-xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
-cat "$XS_TMP/program.log" >&2
+xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; end of the program log:"
+tail -n 80 "$XS_TMP/program.log" >&2
 exit 1
