@@ -45,7 +45,7 @@ run_one() {
   # shellcheck disable=SC2086
   $runner "$dir/estimate_tests" --gtest_brief=1 >"$out/$name-tests.log" 2>&1 \
     || { tail -n 60 "$out/$name-tests.log"; echo "$name: tests FAILED"; return 1; }
-  python3 "$root/tests/estimate/audit/audit_compare.py" "$driver" --seed 1 --scale 0.5 \
+  python3 "$root/tests/estimate/exact_model.py" audit "$driver" --seed 1 --scale 0.5 \
     >"$out/$name-audit.log" 2>&1 \
     || { tail -n 40 "$out/$name-audit.log"; echo "$name: audit FAILED"; return 1; }
   echo "$name: $(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$out/$name-tests.log" | tail -n 1), all passed; audit passed"

@@ -1,7 +1,8 @@
-// Cases computed by reference_model.py, an exact rational model of the number text rules
-// that shares no code or arithmetic with the FPU: random extended values of every size
-// (subnormals included) at precisions 0 to 20, and random texts of every shape, under both
-// separators, and complete estimate runs on random field texts. Regenerate with: python3 reference_model.py cases 1500 2024 > reference_cases.inc
+// Cases computed by exact_model.py, an exact model of the number text rules that shares no
+// code or arithmetic with the library: random extended values of every size (subnormals
+// included) at precisions 0 to 20, and random texts of every shape, under both separators,
+// and complete estimate runs on random field texts. Regenerate with:
+//   python3 exact_model.py cases 1500 2024 > reference_cases.inc
 #include <string>
 
 #include <gtest/gtest.h>

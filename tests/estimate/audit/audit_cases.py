@@ -1,9 +1,7 @@
-#!/usr/bin/env python3
-"""Generates number-text cases, runs them through the audit driver and checks every answer
-against the exact model in audit_model.py.
-
-usage: audit_compare.py DRIVER [--seed N] [--scale K] [--show M]
-Exit status 0 when every case agrees, 1 otherwise (the first mismatches of each kind shown).
+"""The audit's cases: generates number-text cases, runs them through the audit driver and
+checks every answer against the exact model (../exact_model.py, which runs this as
+"exact_model.py audit DRIVER [--seed N] [--scale K] [--show M]"). main() returns 0 when every
+case agrees, 1 otherwise (the first mismatches of each kind shown).
 """
 import argparse
 import os
@@ -11,8 +9,8 @@ import random
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import audit_model as M  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import exact_model as M  # noqa: E402
 
 COMMA, POINT = 0x2C, 0x2E
 
@@ -441,15 +439,15 @@ def gen_every_power(rng, step):
             yield fmt_case('format-every', bits, prec, COMMA)
 
 
-def main():
-    ap = argparse.ArgumentParser()
+def main(argv):
+    ap = argparse.ArgumentParser(prog='exact_model.py audit')
     ap.add_argument('driver')
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--scale', type=float, default=1.0)
     ap.add_argument('--show', type=int, default=5)
     ap.add_argument('--power-step', type=int, default=1,
                     help='take every n-th power of ten in the walk over the whole range')
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     rng = random.Random(args.seed)
 
     def k(n):
@@ -484,6 +482,3 @@ def main():
             print('  library ', ans[:300])
     return 1 if bad else 0
 
-
-if __name__ == '__main__':
-    sys.exit(main())

@@ -1,11 +1,22 @@
 #!/usr/bin/env python3
-"""Exact model of the number texts and of the estimate, written from their rules alone.
+"""Exact model of the number texts and of the estimate, written from their rules alone; it
+shares nothing with the program's arithmetic. One command serves both of its uses:
+
+  exact_model.py cases N SEED > reference_cases.inc
+      writes the table of cases the GoogleTest suite checks (reference_cases_test.cpp);
+  exact_model.py audit DRIVER [--seed N] [--scale K] [--show M] [--power-step S]
+      feeds generated cases to the audit driver and checks every answer, bit for bit
+      (the cases are made in audit/audit_cases.py).
 
 Extended values are kept as (neg, mant, exp) meaning (-1)^neg * mant * 2^exp, exactly, or
 the strings 'inf' / '-inf' / 'nan'. Every operation that the program rounds is rounded here
 once, to the 64-bit significand with gradual underflow (quantum 2^-16445 at the bottom),
 to nearest, ties to even.
 """
+import os
+import random
+import sys
+from fractions import Fraction
 
 EXT_MIN_Q = -16445          # quantum of the subnormal extended values
 EXT_MAX_EXP = 16384         # a rounded magnitude of 2^16384 or more is infinite
@@ -89,7 +100,6 @@ def from_int(i):
 
 
 def to_fraction(x):
-    from fractions import Fraction
     neg, m, e = x
     v = Fraction(m) * (Fraction(2) ** e)
     return -v if neg else v
@@ -470,3 +480,176 @@ class RunError(Exception):
         super().__init__(kind)
         self.kind = kind
         self.msg = msg
+
+
+# ---- the table of reference cases -----------------------------------------------------
+# Random extended values of every size (subnormals included) at precisions 0 to 20, random
+# texts of every shape under both separators, and complete estimate runs on random field
+# texts, with what the model gives for each.
+
+def bits_pair(x):
+    """(significand, sign and exponent) of an extended value of the model."""
+    b = int(to_bits(x), 16)
+    return b & ((1 << 64) - 1), b >> 64
+
+
+def nearest_extended(q):
+    """A Fraction rounded to extended: (neg, mant, exp) or an infinity."""
+    return round_q(1 if q < 0 else 0, abs(q.numerator), q.denominator, 0)
+
+
+def random_extended(rng):
+    kind = rng.random()
+    if kind < 0.15:
+        # Ties and near-ties of the decimal rounding: a short decimal ending in 5, or
+        # exactly on a power of ten or two, then nudged by a few units in the last place.
+        k = rng.randrange(1, 20)
+        digits = rng.randrange(10 ** (k - 1), 10 ** k)
+        if rng.random() < 0.6:
+            digits = digits * 10 + 5
+        elif rng.random() < 0.5:
+            digits = 10 ** k
+        q = Fraction(digits) * Fraction(10) ** rng.randrange(-4950, 4900)
+        if rng.random() < 0.3:
+            q = Fraction(2) ** rng.randrange(-16382, 16383)
+        v = nearest_extended(q)
+        if is_inf(v) or v[1] == 0:
+            return 1 << 63, 16383
+        sig, se = bits_pair(v)
+        sig += rng.choice([0, 0, 0, 1, -1, 2, -2])
+        if sig >= 1 << 64 or sig < 1 << 63 and (se & 0x7FFF) != 0:
+            sig = 1 << 63
+        return sig, se | (0x8000 if rng.random() < 0.3 else 0)
+    if kind < 0.2:
+        be = 0  # subnormal
+        sig = rng.getrandbits(63)
+    elif kind < 0.4:
+        be = rng.randrange(1, 0x7FFF)
+        sig = (1 << 63) | rng.getrandbits(63)
+    elif kind < 0.5:
+        be = 16383 + rng.randrange(-70, 70)
+        sig = (1 << 63) | rng.getrandbits(rng.randrange(1, 63))  # short significands
+    else:
+        be = 16383 + rng.randrange(-400, 1100)  # the estimate's range, roughly
+        sig = (1 << 63) | rng.getrandbits(63)
+    se = be | (0x8000 if rng.random() < 0.3 else 0)
+    return sig, se
+
+
+def random_text(rng, sep):
+    parts = []
+    if rng.random() < 0.2:
+        parts.append(" " * rng.randrange(1, 3))
+    if rng.random() < 0.3:
+        parts.append(rng.choice("+-"))
+    digits = lambda k: "".join(rng.choice("0123456789") for _ in range(k))
+    parts.append(digits(rng.choice([0, 1, 2, 5, 15, 19, 20, 25, 40])))
+    if rng.random() < 0.6:
+        parts.append(sep + digits(rng.choice([0, 1, 3, 10, 18, 30])))
+    if rng.random() < 0.5:
+        parts.append(rng.choice("Ee") + rng.choice(["", "+", "-"]) +
+                     str(rng.choice([rng.randrange(0, 30), rng.randrange(0, 5000)])))
+    if rng.random() < 0.2:
+        parts.append(" ")
+    return "".join(parts)
+
+
+def random_field_number(rng, sep):
+    shape = rng.random()
+    if shape < 0.6:
+        whole = str(rng.randrange(0, 200))
+        text = whole + (sep + str(rng.randrange(0, 1000)) if rng.random() < 0.6 else "")
+    elif shape < 0.8:
+        text = str(rng.randrange(0, 10 ** rng.randrange(1, 20)))
+        text += sep + "".join(rng.choice("0123456789") for _ in range(rng.randrange(0, 20)))
+    else:
+        text = "%d%s%dE%d" % (rng.randrange(1, 10), sep, rng.randrange(0, 10 ** 6),
+                              rng.randrange(-330, 310))
+    return ("-" + text) if rng.random() < 0.1 else text
+
+
+def c_string(s):
+    out = '"'
+    for ch in (s if isinstance(s, bytes) else s.encode("utf-8")):
+        if ch in (0x22, 0x5C):
+            out += "\\" + chr(ch)
+        elif 0x20 <= ch < 0x7F:
+            out += chr(ch)
+        else:
+            out += "\\x%02X\"\"" % ch
+    return out + '"'
+
+
+RESULT_FIELDS = ('FlatEdit', 'Edit12', 'FlatEdit2', 'FlatEdit3')
+
+
+def estimate_texts(weight, strength, volume, sex):
+    """The result texts (None: unchanged) of a run under the comma, and whether it ended on
+    the overflow error. The inputs are numbers, so no conversion error can end it."""
+    fields = {'Edit5': weight.encode(), 'EditFloat': strength.encode(), 'Edit1': volume.encode(),
+              'FlatComboBox1': sex.encode()}
+    writes, err = run_estimate(fields, 0x2C)
+    assert err is None or err[0] == 'O', (weight, strength, volume, err)
+    texts = dict(writes)
+    return [texts.get(name) for name in RESULT_FIELDS], err is not None
+
+
+def write_estimate_cases(count, rng):
+    print("// EstimateCase: weight, strength, volume, sex, alcohol, energy, hidden, level")
+    print("// (nullptr: unchanged), overflow.")
+    print("#define SOBRIMEX_ESTIMATE_CASES \\")
+    for _ in range(count):
+        weight = random_field_number(rng, ",")
+        strength = random_field_number(rng, ",")
+        volume = str(rng.choice([rng.randrange(0, 5000), rng.randrange(-2 ** 31, 2 ** 31)]))
+        sex = rng.choice(["Masculin", "F\u00e9minin", "Masculin", "F\u00e9minin", ""])
+        texts, overflow = estimate_texts(weight, strength, volume, sex)
+        cells = [c_string(t) if t is not None else "nullptr" for t in texts]
+        print("  {%s, %s, %s, %s, %s, %s}, \\" % (
+            c_string(weight), c_string(strength), c_string(volume), c_string(sex),
+            ", ".join(cells), "true" if overflow else "false"))
+    print()
+
+
+def write_cases(count, seed):
+    rng = random.Random(seed)
+    print("// Generated by exact_model.py cases %d %d; do not edit by hand." % (count, seed))
+    print("// FormatCase: significand, sign and exponent, precision, separator, text.")
+    print("// ParseCase: separator, text, valid, significand, sign and exponent.")
+    print("#define SOBRIMEX_FORMAT_CASES \\")
+    for _ in range(count):
+        sig, se = random_extended(rng)
+        p = rng.randrange(0, 21)
+        sep = rng.choice([",", "."])
+        text = format_real(from_bits('%04x%016x' % (se, sig)), p, ord(sep))
+        print("  {0x%016XULL, 0x%04X, %d, U'%s', %s}, \\" % (sig, se, p, sep, c_string(text)))
+    print()
+    print("#define SOBRIMEX_PARSE_CASES \\")
+    for _ in range(count):
+        sep = rng.choice([",", "."])
+        text = random_text(rng, sep)
+        try:
+            sig, se = bits_pair(parse_real(text.encode(), ord(sep)))
+            print("  {U'%s', %s, true, 0x%016XULL, 0x%04X}, \\" % (sep, c_string(text), sig, se))
+        except ConvertError:
+            print("  {U'%s', %s, false, 0, 0}, \\" % (sep, c_string(text)))
+    print()
+    write_estimate_cases(count // 3, rng)
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "cases":
+        write_cases(int(argv[2]), int(argv[3]))
+        return 0
+    if len(argv) >= 3 and argv[1] == "audit":
+        # The audit's cases import this model under its module name.
+        sys.modules.setdefault("exact_model", sys.modules[__name__])
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "audit"))
+        import audit_cases
+        return audit_cases.main(argv[2:])
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
