@@ -20,8 +20,6 @@
 #include "window_base/decor.h"
 #include "window_base/program_settings.h"
 
-TProposForm* ProposForm = nullptr;
-
 namespace {
 
 const QColor kMaroon(128, 0, 0);
@@ -99,7 +97,7 @@ QAccessibleInterface* FaderFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   namespace settings = sobrimex::settings;
   static const bool readable = [] {
     sobrimex::InstallAccessibility();
@@ -121,88 +119,87 @@ TProposForm::TProposForm(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(PixelFont("MS Sans Serif", 11));
 
-  GradForm1 = sobrimex::TGradient(kClientHeight, kMaroon, kOrange);
+  background_ = sobrimex::TGradient(kClientHeight, kMaroon, kOrange);
 
   // Created back to front: where boxes meet, the later one is drawn over the earlier.
   const QImage picture = sobrimex::artwork::AboutPicture();
-  Image2 = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
+  auto* rightPicture = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
 
   const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-  Label2 = MakeLabel(this, QString::fromUtf8(settings::kAuthorProfession), PixelFont("Arial", 16), kLightYellow,
-                     centred);
-  Label2->setGeometry(56, 123, 289, 22);
-  Label5 = MakeLabel(this, QString::fromUtf8(settings::kAuthorTitleAndName), PixelFont("Arial", 21), kLightYellow,
-                     centred);
-  Label5->setGeometry(56, 96, 289, 22);
-  Label6 = MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white,
-                     centred);
-  Label6->setGeometry(56, 72, 289, 22);
+  auto* profession =
+      MakeLabel(this, QString::fromUtf8(settings::kAuthorProfession), PixelFont("Arial", 16), kLightYellow, centred);
+  profession->setGeometry(56, 123, 289, 22);
+  auto* author =
+      MakeLabel(this, QString::fromUtf8(settings::kAuthorTitleAndName), PixelFont("Arial", 21), kLightYellow, centred);
+  author->setGeometry(56, 96, 289, 22);
+  auto* developedBy =
+      MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white, centred);
+  developedBy->setGeometry(56, 72, 289, 22);
 
-  TextFader1 = new sobrimex::TTextFader(this);
-  TextFader1->setFont(PixelFont("MS Sans Serif", 11));
-  TextFader1->SetTextColor(Qt::white);
+  auto* qualifications = new sobrimex::TTextFader(this);
+  qualifications->setFont(PixelFont("MS Sans Serif", 11));
+  qualifications->SetTextColor(Qt::white);
   QStringList lines;
   for (const char* line : settings::kQualifications) lines << QString::fromUtf8(line);
-  TextFader1->SetLines(lines);
-  TextFader1->SetLineDelay(1250);
-  TextFader1->SetFadeDelay(30);
-  TextFader1->SetFadeStep(4);
-  TextFader1->SetRepeatCount(0);
+  qualifications->SetLines(lines);
+  qualifications->SetLineDelay(1250);
+  qualifications->SetFadeDelay(30);
+  qualifications->SetFadeStep(4);
+  qualifications->SetRepeatCount(0);
   const QRect faderBox(26, 148, 349, 25);
-  TextFader1->setGeometry(faderBox);
-  TextFader1->SetBackground(GradForm1.Picture(faderBox));
+  qualifications->setGeometry(faderBox);
+  qualifications->SetBackground(background_.Picture(faderBox));
 
-  Label3D4 = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
-  Label3D4->setFont(PixelFont("Bookman Old Style", 48, true));
-  Label3D4->SetTextColor(Qt::white);
-  Label3D4->SetShadowColor(Qt::black);
-  Label3D4->SetShadowSize(3);
+  auto* title = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
+  title->setFont(PixelFont("Bookman Old Style", 48, true));
+  title->SetTextColor(Qt::white);
+  title->SetShadowColor(Qt::black);
+  title->SetShadowSize(3);
   // The box of the layout is as wide as the title in its font; with another font the
   // title stays centred in it, and so on the window.
-  Label3D4->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label3D4->setGeometry(61, 6, 279, 56);
+  title->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  title->setGeometry(61, 6, 279, 56);
 
-  Image1 = MakePicture(this, picture, QRect(16, 56, 49, 73));
+  auto* leftPicture = MakePicture(this, picture, QRect(16, 56, 49, 73));
 
-  Label4 = MakeLabel(this, QStringLiteral("Site Web :"), PixelFont("Arial", 16, true), Qt::white,
-                     Qt::AlignLeft | Qt::AlignTop);
-  Label4->move(60, 184);
-  Label4->adjustSize();
+  auto* webCaption = MakeLabel(this, QStringLiteral("Site Web :"), PixelFont("Arial", 16, true), Qt::white,
+                               Qt::AlignLeft | Qt::AlignTop);
+  webCaption->move(60, 184);
+  webCaption->adjustSize();
 
   const QString web = QString::fromUtf8(settings::kWebSite);
-  AsUrlLabel3 = MakeLink(this, web, web, QRect(143, 184, 206, 18), Qt::AlignLeft | Qt::AlignTop);
+  auto* webLink = MakeLink(this, web, web, QRect(143, 184, 206, 18), Qt::AlignLeft | Qt::AlignTop);
   const QString mail = QString::fromUtf8(settings::kEmailAddress);
-  AsUrlLabel2 = MakeLink(this, mail, QStringLiteral("mailto:") + mail, QRect(135, 204, 200, 18),
-                         Qt::AlignLeft | Qt::AlignVCenter);
+  auto* mailLink = MakeLink(this, mail, QStringLiteral("mailto:") + mail, QRect(135, 204, 200, 18),
+                            Qt::AlignLeft | Qt::AlignVCenter);
 
-  Label1 = MakeLabel(this, QStringLiteral("E mail :"), PixelFont("Arial", 16, true), Qt::white,
-                     Qt::AlignLeft | Qt::AlignTop);
-  Label1->move(74, 204);
-  Label1->adjustSize();
+  auto* mailCaption = MakeLabel(this, QStringLiteral("E mail :"), PixelFont("Arial", 16, true), Qt::white,
+                                Qt::AlignLeft | Qt::AlignTop);
+  mailCaption->move(74, 204);
+  mailCaption->adjustSize();
 
   const std::pair<QObject*, const char*> names[] = {
-      {Label6, "Label6"},         {Label5, "Label5"},           {Label2, "Label2"},
-      {Image2, "Image2"},         {TextFader1, "TextFader1"},   {Label3D4, "Label3D4"},
-      {Image1, "Image1"},         {Label4, "Label4"},           {AsUrlLabel3, "AsUrlLabel3"},
-      {AsUrlLabel2, "AsUrlLabel2"}, {Label1, "Label1"}};
+      {developedBy, "Label6"},        {author, "Label5"},        {profession, "Label2"},  {rightPicture, "Image2"},
+      {qualifications, "TextFader1"}, {title, "Label3D4"},       {leftPicture, "Image1"}, {webCaption, "Label4"},
+      {webLink, "AsUrlLabel3"},       {mailLink, "AsUrlLabel2"}, {mailCaption, "Label1"}};
   for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
 
   // For screen readers: the two captions label their links; the pictures, mirrored
   // copies of one decoration, are left out.
-  Label4->setBuddy(AsUrlLabel3);
-  Label1->setBuddy(AsUrlLabel2);
-  sobrimex::KeepFromScreenReaders(Image1);
-  sobrimex::KeepFromScreenReaders(Image2);
+  webCaption->setBuddy(webLink);
+  mailCaption->setBuddy(mailLink);
+  sobrimex::KeepFromScreenReaders(leftPicture);
+  sobrimex::KeepFromScreenReaders(rightPicture);
 
   // The qualification line cycles from start-up, shown or not.
-  TextFader1->SetActive(true);
+  qualifications->SetActive(true);
 }
 
-TProposForm::~TProposForm() {
+AboutWindow::~AboutWindow() {
   if (modalLoop_) modalLoop_->quit();
 }
 
-int TProposForm::ShowModal() {
+int AboutWindow::ShowModal() {
   if (modalLoop_) return 0;  // already on show; the record window is disabled meanwhile
   const QPointer<QWidget> previous = QApplication::activeWindow();
   if (!placed_) {
@@ -220,7 +217,7 @@ int TProposForm::ShowModal() {
 
   QEventLoop loop;
   modalLoop_ = &loop;
-  const QPointer<TProposForm> self(this);
+  const QPointer<AboutWindow> self(this);
   if (isVisible()) loop.exec(QEventLoop::DialogExec);
   if (!self) return kModalResultCancel;
   modalLoop_ = nullptr;
@@ -230,37 +227,37 @@ int TProposForm::ShowModal() {
   return modalResult_;
 }
 
-void TProposForm::PopupMenu1Popup() { close(); }
+void AboutWindow::CloseFromMenu() { close(); }
 
-void TProposForm::paintEvent(QPaintEvent* event) {
+void AboutWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  GradForm1.Paint(painter, event->rect());
+  background_.Paint(painter, event->rect());
 }
 
-void TProposForm::contextMenuEvent(QContextMenuEvent* event) {
+void AboutWindow::contextMenuEvent(QContextMenuEvent* event) {
   // None of the components has a context menu of its own: every right-click, and the
   // context-menu key, ends up here.
   event->accept();
-  PopupMenu1Popup();
+  CloseFromMenu();
 }
 
-void TProposForm::keyPressEvent(QKeyEvent* event) {
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
   // The window has no keyboard commands; only the context-menu key, which some
   // platforms deliver as a plain key, closes it like a right-click.
   if (event->key() == Qt::Key_Menu) {
     event->accept();
-    PopupMenu1Popup();
+    CloseFromMenu();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void TProposForm::closeEvent(QCloseEvent* event) {
+void AboutWindow::closeEvent(QCloseEvent* event) {
   modalResult_ = kModalResultCancel;
   event->accept();  // hides the window; it is never destroyed here
 }
 
-void TProposForm::hideEvent(QHideEvent* event) {
+void AboutWindow::hideEvent(QHideEvent* event) {
   if (modalLoop_ && !event->spontaneous()) modalLoop_->quit();
   QWidget::hideEvent(event);
 }

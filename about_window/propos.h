@@ -1,21 +1,12 @@
 #pragma once
 // The About window (unit Propos).
-#include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 #include "window_base/decor.h"
 
 class QEventLoop;
-class QLabel;
 
-namespace sobrimex {
-class TLabel3D;
-class TAsUrlLabel;
-class TTextFader;
-}  // namespace sobrimex
-
-class TProposForm : public QWidget {
+class AboutWindow : public QWidget {
   Q_OBJECT
  public:
   // The modal result of a closed About window (the window has no buttons).
@@ -23,29 +14,17 @@ class TProposForm : public QWidget {
   static constexpr int kClientWidth = 401;
   static constexpr int kClientHeight = 236;
 
-  explicit TProposForm(QWidget* parent = nullptr);
-  ~TProposForm() override;
+  explicit AboutWindow(QWidget* parent = nullptr);
+  ~AboutWindow() override;
   // Shows the window modally (the other windows disabled) and returns when it is closed.
   int ShowModal();
   bool InModalLoop() const { return modalLoop_ != nullptr; }
-
-  // The window's components, in the order they are declared. The window owns them.
-  QLabel* Label6 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Image2 = nullptr;
-  sobrimex::TTextFader* TextFader1 = nullptr;
-  sobrimex::TGradient GradForm1;  // the background, computed once at creation
-  sobrimex::TLabel3D* Label3D4 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Label4 = nullptr;
-  sobrimex::TAsUrlLabel* AsUrlLabel3 = nullptr;
-  sobrimex::TAsUrlLabel* AsUrlLabel2 = nullptr;
-  QLabel* Label1 = nullptr;
+  // The background, computed once at creation.
+  const sobrimex::TGradient& Background() const { return background_; }
 
  public slots:
-  // The context menu is about to open: it has no entries, the window closes instead.
-  void PopupMenu1Popup();
+  // The window's context menu has no entries: its opening closes the window instead.
+  void CloseFromMenu();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -55,9 +34,8 @@ class TProposForm : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  sobrimex::TGradient background_;
   QEventLoop* modalLoop_ = nullptr;
   bool placed_ = false;
   int modalResult_ = 0;
 };
-
-extern TProposForm* ProposForm;

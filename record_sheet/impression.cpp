@@ -1,5 +1,5 @@
 // The record sheet: its layout as data, the one function that draws it on any device,
-// the print run on the default printer and the Print command of the record window.
+// and the print run on the default printer.
 #include "record_sheet/impression.h"
 
 #include <QCoreApplication>
@@ -18,16 +18,15 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "assets/artwork.h"
-#include "window_base/error_report.h"
 #include "window_base/print_status.h"
 #include "window_base/program_settings.h"
-
-TQuickReportImage* QuickReportImage = nullptr;
 
 namespace {
 
@@ -48,72 +47,94 @@ struct Item {
   Align align;
   Fill fill;
   const char* caption;  // fixed caption, or the placeholder of a value label
-  int valueOrder;       // 1..13 for the value labels the Print command fills, else 0
+  std::optional<SheetValue> value;  // the value a value label shows
 };
 
 constexpr const char* kPlaceholder = "Nom";
 
 // The sheet, from the top of the page down, left to right within a row.
-constexpr Item kItems[TQuickReportImage::kItemCount] = {
-    {"QRShape3", Kind::Rectangle, On::Band, 56, 32, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, 0},
+constexpr Item kItems[RecordSheet::kItemCount] = {
+    {"QRShape3", Kind::Rectangle, On::Band, 56, 32, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, std::nullopt},
     {"QRLabel1", Kind::Label, On::Band, 88, 40, 545, 37, Face::Title, Align::Centre, Fill::White,
-     "Evaluation de la consommation alcoolique", 0},
-    {"QRShape1", Kind::Rectangle, On::Band, 56, 82, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, 0},
-    {"QRShape2", Kind::Rectangle, On::Band, 80, 120, 561, 753, Face::None, Align::None, Fill::White, nullptr, 0},
-    {"QRLabel14", Kind::Label, On::Band, 104, 143, 201, 19, Face::Caption, Align::Left, Fill::White, "Nom", 0},
-    {"QRLabel2", Kind::Label, On::Band, 416, 143, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 1},
-    {"QRLabel15", Kind::Label, On::Band, 104, 167, 201, 19, Face::Caption, Align::Left, Fill::White, "Prénom", 0},
-    {"QRLabel3", Kind::Label, On::Band, 416, 167, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 2},
-    {"QRLabel66", Kind::Label, On::Band, 104, 191, 201, 19, Face::Caption, Align::Left, Fill::White, "Sexe", 0},
-    {"QRLabel20", Kind::Label, On::Band, 416, 191, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 5},
+     "Evaluation de la consommation alcoolique", std::nullopt},
+    {"QRShape1", Kind::Rectangle, On::Band, 56, 82, 609, 2, Face::None, Align::None, Fill::Grey, nullptr, std::nullopt},
+    {"QRShape2", Kind::Rectangle, On::Band, 80, 120, 561, 753, Face::None, Align::None, Fill::White, nullptr,
+     std::nullopt},
+    {"QRLabel14", Kind::Label, On::Band, 104, 143, 201, 19, Face::Caption, Align::Left, Fill::White, "Nom",
+     std::nullopt},
+    {"QRLabel2", Kind::Label, On::Band, 416, 143, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
+     SheetValue::Surname},
+    {"QRLabel15", Kind::Label, On::Band, 104, 167, 201, 19, Face::Caption, Align::Left, Fill::White, "Prénom",
+     std::nullopt},
+    {"QRLabel3", Kind::Label, On::Band, 416, 167, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
+     SheetValue::FirstName},
+    {"QRLabel66", Kind::Label, On::Band, 104, 191, 201, 19, Face::Caption, Align::Left, Fill::White, "Sexe",
+     std::nullopt},
+    {"QRLabel20", Kind::Label, On::Band, 416, 191, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
+     SheetValue::Sex},
     {"QRLabel16", Kind::Label, On::Band, 104, 215, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Date de naissance", 0},
-    {"QRLabel4", Kind::Label, On::Band, 416, 215, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 3},
+     "Date de naissance", std::nullopt},
+    {"QRLabel4", Kind::Label, On::Band, 416, 215, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
+     SheetValue::BirthDate},
     {"QRLabel17", Kind::Label, On::Band, 104, 239, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Date de l' examen", 0},
-    {"QRLabel5", Kind::Label, On::Band, 416, 239, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder, 4},
-    {"QRImage2", Kind::Picture, On::Band, 230, 288, 264, 320, Face::None, Align::Centre, Fill::None, nullptr, 0},
-    {"QRLabel21", Kind::Label, On::Band, 104, 631, 201, 19, Face::Caption, Align::Left, Fill::White, "Taille", 0},
-    {"QRLabel39", Kind::Label, On::Band, 480, 631, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 11},
-    {"QRLabel28", Kind::Label, On::Band, 552, 631, 65, 20, Face::Value, Align::Right, Fill::White, "cm", 0},
-    {"QRLabel29", Kind::Label, On::Band, 104, 655, 201, 19, Face::Caption, Align::Left, Fill::White, "Poids", 0},
-    {"QRLabel7", Kind::Label, On::Band, 480, 655, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 6},
-    {"QRLabel35", Kind::Label, On::Band, 552, 655, 65, 20, Face::Value, Align::Right, Fill::White, "kg", 0},
-    {"QRLabel27", Kind::Label, On::Band, 104, 679, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Type d' alcool", 0},
-    {"QRLabel8", Kind::Label, On::Band, 480, 679, 137, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 7},
-    {"QRLabel22", Kind::Label, On::Band, 104, 703, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Degré d' alcool", 0},
-    {"QRLabel10", Kind::Label, On::Band, 480, 703, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 8},
-    {"QRLabel30", Kind::Label, On::Band, 552, 703, 65, 20, Face::Value, Align::Right, Fill::White, "°", 0},
-    {"QRLabel23", Kind::Label, On::Band, 104, 727, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Volume ingéré", 0},
-    {"QRLabel12", Kind::Label, On::Band, 480, 727, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 9},
-    {"QRLabel31", Kind::Label, On::Band, 552, 727, 65, 20, Face::Value, Align::Right, Fill::White, "ml", 0},
+     "Date de l' examen", std::nullopt},
+    {"QRLabel5", Kind::Label, On::Band, 416, 239, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
+     SheetValue::ExamDate},
+    {"QRImage2", Kind::Picture, On::Band, 230, 288, 264, 320, Face::None, Align::Centre, Fill::None, nullptr,
+     std::nullopt},
+    {"QRLabel21", Kind::Label, On::Band, 104, 631, 201, 19, Face::Caption, Align::Left, Fill::White, "Taille",
+     std::nullopt},
+    {"QRLabel39", Kind::Label, On::Band, 480, 631, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Height},
+    {"QRLabel28", Kind::Label, On::Band, 552, 631, 65, 20, Face::Value, Align::Right, Fill::White, "cm", std::nullopt},
+    {"QRLabel29", Kind::Label, On::Band, 104, 655, 201, 19, Face::Caption, Align::Left, Fill::White, "Poids",
+     std::nullopt},
+    {"QRLabel7", Kind::Label, On::Band, 480, 655, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Weight},
+    {"QRLabel35", Kind::Label, On::Band, 552, 655, 65, 20, Face::Value, Align::Right, Fill::White, "kg", std::nullopt},
+    {"QRLabel27", Kind::Label, On::Band, 104, 679, 201, 19, Face::Caption, Align::Left, Fill::White, "Type d' alcool",
+     std::nullopt},
+    {"QRLabel8", Kind::Label, On::Band, 480, 679, 137, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Drink},
+    {"QRLabel22", Kind::Label, On::Band, 104, 703, 201, 19, Face::Caption, Align::Left, Fill::White, "Degré d' alcool",
+     std::nullopt},
+    {"QRLabel10", Kind::Label, On::Band, 480, 703, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Strength},
+    {"QRLabel30", Kind::Label, On::Band, 552, 703, 65, 20, Face::Value, Align::Right, Fill::White, "°", std::nullopt},
+    {"QRLabel23", Kind::Label, On::Band, 104, 727, 201, 19, Face::Caption, Align::Left, Fill::White, "Volume ingéré",
+     std::nullopt},
+    {"QRLabel12", Kind::Label, On::Band, 480, 727, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Volume},
+    {"QRLabel31", Kind::Label, On::Band, 552, 727, 65, 20, Face::Value, Align::Right, Fill::White, "ml", std::nullopt},
     {"QRLabel36", Kind::Label, On::Band, 104, 751, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Densité de l' alccol", 0},
+     "Densité de l' alccol", std::nullopt},
     // The density is a fixed caption, not the record window's density field.
-    {"QRLabel37", Kind::Label, On::Band, 480, 751, 65, 20, Face::Value, Align::Left, Fill::White, "0,8", 0},
+    {"QRLabel37", Kind::Label, On::Band, 480, 751, 65, 20, Face::Value, Align::Left, Fill::White, "0,8", std::nullopt},
     {"QRLabel9", Kind::Label, On::Band, 104, 783, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Quantité d' alcool", 0},
-    {"QRLabel18", Kind::Label, On::Band, 480, 783, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 10},
-    {"QRLabel32", Kind::Label, On::Band, 552, 783, 65, 20, Face::Value, Align::Right, Fill::White, "g", 0},
-    {"QRLabel6", Kind::Label, On::Page, 142, 845, 201, 19, Face::Caption, Align::Left, Fill::White,
-     "Valeur calorique", 0},
-    {"QRLabel24", Kind::Label, On::Page, 518, 845, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 12},
-    {"QRLabel25", Kind::Label, On::Page, 592, 847, 63, 20, Face::Value, Align::Right, Fill::White, "cal", 0},
-    {"QRLabel26", Kind::Label, On::Page, 142, 869, 201, 19, Face::Caption, Align::Left, Fill::White, "Alcoolémie", 0},
-    {"QRLabel33", Kind::Label, On::Page, 518, 869, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder, 13},
-    {"QRLabel34", Kind::Label, On::Page, 592, 871, 63, 20, Face::Value, Align::Right, Fill::White, "g/l", 0},
-    {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX", 0},
+     "Quantité d' alcool", std::nullopt},
+    {"QRLabel18", Kind::Label, On::Band, 480, 783, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::AlcoholMass},
+    {"QRLabel32", Kind::Label, On::Band, 552, 783, 65, 20, Face::Value, Align::Right, Fill::White, "g", std::nullopt},
+    {"QRLabel6", Kind::Label, On::Page, 142, 845, 201, 19, Face::Caption, Align::Left, Fill::White, "Valeur calorique",
+     std::nullopt},
+    {"QRLabel24", Kind::Label, On::Page, 518, 845, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::Energy},
+    {"QRLabel25", Kind::Label, On::Page, 592, 847, 63, 20, Face::Value, Align::Right, Fill::White, "cal", std::nullopt},
+    {"QRLabel26", Kind::Label, On::Page, 142, 869, 201, 19, Face::Caption, Align::Left, Fill::White, "Alcoolémie",
+     std::nullopt},
+    {"QRLabel33", Kind::Label, On::Page, 518, 869, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
+     SheetValue::BloodAlcohol},
+    {"QRLabel34", Kind::Label, On::Page, 592, 871, 63, 20, Face::Value, Align::Right, Fill::White, "g/l", std::nullopt},
+    {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX",
+     std::nullopt},
     {"QRLabel11", Kind::Label, On::Band, 32, 999, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     sobrimex::settings::kSheetCreditLine, 0},
+     sobrimex::settings::kSheetCreditLine, std::nullopt},
     {"QRLabel13", Kind::Label, On::Band, 32, 1020, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     sobrimex::settings::kSheetVersionLine, 0},
+     sobrimex::settings::kSheetVersionLine, std::nullopt},
 };
 
 constexpr int IndexOf(std::string_view name) {
-  for (int i = 0; i < TQuickReportImage::kItemCount; ++i) {
+  for (int i = 0; i < RecordSheet::kItemCount; ++i) {
     if (kItems[i].name == name) return i;
   }
   return -1;
@@ -126,46 +147,59 @@ constexpr int Count(Kind kind) {
 }
 static_assert(Count(Kind::Label) == 39 && Count(Kind::Rectangle) == 3 && Count(Kind::Picture) == 1);
 
-// The band's items in print order, then the page's items, drawn at the end of the page.
-constexpr std::string_view kPrintOrder[] = {
-    "QRShape2",  "QRShape3",  "QRLabel1",  "QRShape1",  "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel21",
-    "QRLabel22", "QRLabel23", "QRLabel2",  "QRLabel3",  "QRLabel4",  "QRLabel39", "QRLabel8",  "QRLabel9",
-    "QRLabel10", "QRLabel12", "QRLabel18", "QRLabel27", "QRLabel17", "QRLabel5",  "QRLabel28", "QRLabel30",
-    "QRLabel31", "QRLabel32", "QRLabel11", "QRLabel13", "QRLabel66", "QRLabel20", "QRImage2",  "QRLabel19",
-    "QRLabel29", "QRLabel7",  "QRLabel35", "QRLabel36", "QRLabel37", "QRLabel6",  "QRLabel24", "QRLabel25",
-    "QRLabel26", "QRLabel33", "QRLabel34",
+// The band's items in print order, then the page's items, drawn at the end of the page:
+// by name as the layout lists them, turned into places in kItems once, when compiled.
+constexpr std::string_view kPrintOrderNames[] = {
+    "QRShape2",  "QRShape3",  "QRLabel1",  "QRShape1",  "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel21", "QRLabel22",
+    "QRLabel23", "QRLabel2",  "QRLabel3",  "QRLabel4",  "QRLabel39", "QRLabel8",  "QRLabel9",  "QRLabel10", "QRLabel12",
+    "QRLabel18", "QRLabel27", "QRLabel17", "QRLabel5",  "QRLabel28", "QRLabel30", "QRLabel31", "QRLabel32", "QRLabel11",
+    "QRLabel13", "QRLabel66", "QRLabel20", "QRImage2",  "QRLabel19", "QRLabel29", "QRLabel7",  "QRLabel35", "QRLabel36",
+    "QRLabel37", "QRLabel6",  "QRLabel24", "QRLabel25", "QRLabel26", "QRLabel33", "QRLabel34",
 };
+static_assert(std::size(kPrintOrderNames) == RecordSheet::kItemCount);
+
+using ItemPlaces = std::array<int, RecordSheet::kItemCount>;
+
+constexpr ItemPlaces PlacesOf(const std::string_view (&names)[RecordSheet::kItemCount]) {
+  ItemPlaces places{};
+  for (int i = 0; i < RecordSheet::kItemCount; ++i) places[static_cast<std::size_t>(i)] = IndexOf(names[i]);
+  return places;
+}
+constexpr ItemPlaces kPrintOrder = PlacesOf(kPrintOrderNames);
 
 constexpr bool PrintOrderIsComplete() {
-  constexpr int n = static_cast<int>(std::size(kPrintOrder));
-  if (n != TQuickReportImage::kItemCount) return false;
-  for (int i = 0; i < n; ++i) {
-    if (IndexOf(kPrintOrder[i]) < 0) return false;
-    for (int j = 0; j < i; ++j) {
+  for (std::size_t i = 0; i < kPrintOrder.size(); ++i) {
+    if (kPrintOrder[i] < 0) return false;
+    for (std::size_t j = 0; j < i; ++j) {
       if (kPrintOrder[i] == kPrintOrder[j]) return false;
     }
     // Band items first, page items after them.
-    if (i > 0 && kItems[IndexOf(kPrintOrder[i - 1])].on == On::Page && kItems[IndexOf(kPrintOrder[i])].on == On::Band)
-      return false;
+    if (i > 0 && kItems[kPrintOrder[i - 1]].on == On::Page && kItems[kPrintOrder[i]].on == On::Band) return false;
   }
   return true;
 }
 static_assert(PrintOrderIsComplete());
 
-// The item that holds value `order` (1..13), or -1.
-constexpr int ValueItem(int order) {
-  for (int i = 0; i < TQuickReportImage::kItemCount; ++i) {
-    if (kItems[i].valueOrder == order && order != 0) return i;
+// The item that shows each sheet value.
+constexpr std::array<int, kSheetValueCount> ValueItems() {
+  std::array<int, kSheetValueCount> items{};
+  for (int& item : items) item = -1;
+  for (int i = 0; i < RecordSheet::kItemCount; ++i) {
+    if (kItems[i].value) items[IndexOf(*kItems[i].value)] = i;
   }
-  return -1;
+  return items;
 }
-constexpr bool ThirteenValues() {
-  for (int order = 1; order <= 13; ++order) {
-    if (ValueItem(order) < 0) return false;
+constexpr std::array<int, kSheetValueCount> kValueItems = ValueItems();
+
+constexpr bool EachValueHasOneLabel() {
+  int labels = 0;
+  for (const Item& item : kItems) labels += item.value ? 1 : 0;
+  for (int item : kValueItems) {
+    if (item < 0) return false;
   }
-  return ValueItem(14) < 0;
+  return labels == static_cast<int>(kSheetValueCount);
 }
-static_assert(ThirteenValues());
+static_assert(EachValueHasOneLabel());
 
 // The band: 718 x 1082 grid pixels (189.97 x 286.28 mm), 10 mm from the paper's
 // left and top edges.
@@ -366,41 +400,38 @@ std::runtime_error PrintFailure(const QString& message) { return std::runtime_er
 
 }  // namespace
 
-TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
+RecordSheet::RecordSheet(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("QuickReportImage"));
   for (int i = 0; i < kItemCount; ++i) {
     if (kItems[i].caption != nullptr) captions_[static_cast<std::size_t>(i)] = QString::fromUtf8(kItems[i].caption);
   }
 }
 
-TQuickReportImage::~TQuickReportImage() = default;
+RecordSheet::~RecordSheet() = default;
 
-const QString& TQuickReportImage::DocumentName() {
+const QString& RecordSheet::DocumentName() {
   static const QString name = QStringLiteral(" Aperçu avant impression");
   return name;
 }
 
-void TQuickReportImage::SetValue(int order, const QString& text) {
-  const int index = ValueItem(order);
-  if (index < 0) throw std::out_of_range("La fiche n'a pas de valeur numéro " + std::to_string(order));
-  captions_[static_cast<std::size_t>(index)] = text;
+void RecordSheet::SetValue(SheetValue value, const QString& text) {
+  captions_[static_cast<std::size_t>(kValueItems[IndexOf(value)])] = text;
 }
 
-QString TQuickReportImage::Value(int order) const {
-  const int index = ValueItem(order);
-  return index < 0 ? QString() : captions_[static_cast<std::size_t>(index)];
+QString RecordSheet::Value(SheetValue value) const {
+  return captions_[static_cast<std::size_t>(kValueItems[IndexOf(value)])];
 }
 
-void TQuickReportImage::Render(QPaintDevice& device) const {
+void RecordSheet::Render(QPaintDevice& device) const {
   QPainter painter;
   if (!painter.begin(&device)) throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
   Draw(painter, captions_, false);
   painter.end();
 }
 
-void TQuickReportImage::Render(QPainter& painter) const { Draw(painter, captions_, false); }
+void RecordSheet::Render(QPainter& painter) const { Draw(painter, captions_, false); }
 
-void TQuickReportImage::Draw(QPainter& painter, const Captions& captions, bool processEventsBetweenItems) const {
+void RecordSheet::Draw(QPainter& painter, const Captions& captions, bool processEventsBetweenItems) const {
   QPaintDevice* device = painter.device();
   const DeviceScale scale{static_cast<double>(device->logicalDpiX()), static_cast<double>(device->logicalDpiY())};
 
@@ -412,8 +443,7 @@ void TQuickReportImage::Draw(QPainter& painter, const Captions& captions, bool p
   const QRectF page(0.0, 0.0, device->width(), device->height());
   painter.fillRect(scale.Box(On::Band, 0, 0, kBandWidth, kBandHeight).intersected(page), Qt::white);
 
-  for (std::string_view name : kPrintOrder) {
-    const int index = IndexOf(name);
+  for (const int index : kPrintOrder) {
     const Item& item = kItems[index];
     switch (item.kind) {
       case Kind::Rectangle:
@@ -432,7 +462,8 @@ void TQuickReportImage::Draw(QPainter& painter, const Captions& captions, bool p
   painter.restore();
 }
 
-void TQuickReportImage::Print() {
+void RecordSheet::Print(const SheetValues& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) SetValue(static_cast<SheetValue>(i), values[i]);
   if (printing_) return;
   if (QPrinterInfo::availablePrinters().isEmpty()) return;
   const QPrinterInfo target = QPrinterInfo::defaultPrinter();
@@ -479,12 +510,4 @@ void TQuickReportImage::Print() {
   // of the server's answer: the platform reads it.
   if (const std::optional<QString> refusal = sobrimex::LastPrintJobRefusal())
     throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2").arg(printerName, *refusal));
-}
-
-void RunPrintCommand(TQuickReportImage& sheet, const std::function<QString(int order)>& fieldText) {
-  if (sobrimex::AskQuestion(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")) !=
-      sobrimex::Answer::Yes)
-    return;
-  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, fieldText(order));
-  sheet.Print();
 }

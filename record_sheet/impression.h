@@ -1,28 +1,51 @@
 #pragma once
-// The record sheet (unit Impression) and the Print command.
+// The record sheet (unit Impression): the A4 page of one record, drawn on any device and
+// printed on the default printer.
 #include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
+#include <cstddef>
 
 class QPaintDevice;
 class QPainter;
 
-class TQuickReportImage : public QObject {
+// The thirteen values the record window hands to the sheet, in the order they are
+// copied into it.
+enum class SheetValue {
+  Surname,
+  FirstName,
+  BirthDate,
+  ExamDate,
+  Sex,
+  Weight,
+  Drink,
+  Strength,
+  Volume,
+  AlcoholMass,
+  Height,
+  Energy,
+  BloodAlcohol,
+};
+inline constexpr std::size_t kSheetValueCount = 13;
+// The texts of a record, one a sheet value, indexed by SheetValue.
+using SheetValues = std::array<QString, kSheetValueCount>;
+constexpr std::size_t IndexOf(SheetValue value) { return static_cast<std::size_t>(value); }
+
+class RecordSheet : public QObject {
   Q_OBJECT
  public:
-  explicit TQuickReportImage(QObject* parent = nullptr);
-  ~TQuickReportImage() override;
+  explicit RecordSheet(QObject* parent = nullptr);
+  ~RecordSheet() override;
 
-  // The thirteen value labels, by the Print command's order 1..13. An order outside
-  // 1..13 names no label: SetValue throws std::out_of_range, Value gives "".
-  void SetValue(int order, const QString& text);
-  QString Value(int order) const;
+  // The value labels; each holds the placeholder "Nom" until a value is copied in.
+  void SetValue(SheetValue value, const QString& text);
+  QString Value(SheetValue value) const;
 
-  // The report's print operation: nothing while a run is under way, nothing when no
-  // printer is installed; else one A4 page to the default printer. Print-system errors
-  // are thrown (std::runtime_error, UTF-8 message) for the error report.
-  void Print();
+  // The report's print operation: the values are copied into the labels, then the page
+  // goes to the default printer; nothing is printed while a run is under way, nor when
+  // no printer is installed. Print-system errors are thrown (std::runtime_error, UTF-8
+  // message) for the error report.
+  void Print(const SheetValues& values);
 
   // True from the start of a print run to its end (events are processed meanwhile).
   bool IsPrinting() const { return printing_; }
@@ -50,9 +73,3 @@ class TQuickReportImage : public QObject {
   Captions captions_;
   bool printing_ = false;
 };
-
-extern TQuickReportImage* QuickReportImage;
-
-// The Print command: the question, then the thirteen texts (fieldText(order), order
-// 1..13) copied into the sheet, then the print run.
-void RunPrintCommand(TQuickReportImage& sheet, const std::function<QString(int order)>& fieldText);

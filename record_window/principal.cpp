@@ -16,6 +16,9 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
+#include <array>
+#include <optional>
+#include <utility>
 
 #include "about_window/propos.h"
 #include "assets/artwork.h"
@@ -33,8 +36,6 @@
 #include "window_base/error_report.h"
 #include "window_base/program_settings.h"
 #include "window_base/regional.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -118,20 +119,104 @@ struct PictureButtonDescription {
   const char* accessibleName;
   ButtonPicture picture;
   int left, top, width;
-  TPictureButton* TForm1::*member;
-  void (TForm1::*command)();
+  void (RecordWindow::*command)();
 };
 
 constexpr int kPictureHeight = 25;
 
 constexpr PictureButtonDescription kPictureButtons[] = {
-    {"Image3", "Nouveau", ButtonPicture::Blank, 716, 16, 48, &TForm1::Image3, &TForm1::Image3Click},
-    {"Image1", "Calculer", ButtonPicture::QuillAndInkwell, 716, 64, 49, &TForm1::Image1, &TForm1::Image1Click},
-    {"Image11", "Imprimer", ButtonPicture::Sketch, 716, 112, 48, &TForm1::Image11, &TForm1::Image11Click},
-    {"Image7", "A propos", ButtonPicture::LightBulb, 716, 160, 48, &TForm1::Image7, &TForm1::Image7Click},
-    {"Image4", "Aide", ButtonPicture::QuestionMark, 716, 208, 48, &TForm1::Image4, &TForm1::Image4Click},
-    {"Image8", "Quitter", ButtonPicture::Figure, 716, 256, 48, &TForm1::Image8, &TForm1::PopupMenu1Popup},
+    {"Image3", "Nouveau", ButtonPicture::Blank, 716, 16, 48, &RecordWindow::New},
+    {"Image1", "Calculer", ButtonPicture::QuillAndInkwell, 716, 64, 49, &RecordWindow::Calculate},
+    {"Image11", "Imprimer", ButtonPicture::Sketch, 716, 112, 48, &RecordWindow::Print},
+    {"Image7", "A propos", ButtonPicture::LightBulb, 716, 160, 48, &RecordWindow::About},
+    {"Image4", "Aide", ButtonPicture::QuestionMark, 716, 208, 48, &RecordWindow::Help},
+    {"Image8", "Quitter", ButtonPicture::Figure, 716, 256, 48, &RecordWindow::Quit},
 };
+
+using Field = RecordWindow::Field;
+using sobrimex::EstimateField;
+
+// Every field of the record: what it holds, its component name, and where its text goes
+// (the estimate reads or writes it, the Print command copies it onto the sheet).
+struct FieldDescription {
+  Field role;
+  const char* name;
+  std::optional<EstimateField> estimate;
+  std::optional<SheetValue> sheet;
+};
+
+constexpr FieldDescription kFieldTable[] = {
+    {Field::Surname, "Edit3", std::nullopt, SheetValue::Surname},
+    {Field::FirstName, "Edit4", std::nullopt, SheetValue::FirstName},
+    {Field::BirthDate, "MaskEdit1", std::nullopt, SheetValue::BirthDate},
+    {Field::ExamDate, "MaskEdit2", std::nullopt, SheetValue::ExamDate},
+    {Field::Sex, "FlatComboBox1", EstimateField::Sex, SheetValue::Sex},
+    {Field::Height, "FlatSpinEditInteger1", std::nullopt, SheetValue::Height},
+    {Field::Weight, "Edit5", EstimateField::Weight, SheetValue::Weight},
+    {Field::Drink, "FlatComboBox2", std::nullopt, SheetValue::Drink},
+    {Field::Strength, "EditFloat", EstimateField::Strength, SheetValue::Strength},
+    {Field::Volume, "Edit1", EstimateField::Volume, SheetValue::Volume},
+    {Field::Density, "FlatEdit4", std::nullopt, std::nullopt},
+    {Field::AlcoholMass, "FlatEdit", EstimateField::AlcoholMass, SheetValue::AlcoholMass},
+    {Field::Energy, "Edit12", EstimateField::Energy, SheetValue::Energy},
+    {Field::BloodAlcohol, "FlatEdit3", EstimateField::BloodAlcohol, SheetValue::BloodAlcohol},
+    {Field::DistributionVolume, "FlatEdit2", EstimateField::DistributionVolume, std::nullopt},
+};
+
+constexpr bool FieldTableIsComplete() {
+  if (std::size(kFieldTable) != RecordWindow::kFieldCount) return false;
+  int estimateFields = 0;
+  int sheetValues = 0;
+  for (std::size_t i = 0; i < std::size(kFieldTable); ++i) {
+    // In the order of the roles, so a role is its own place in the table.
+    if (kFieldTable[i].role != static_cast<Field>(i)) return false;
+    estimateFields += kFieldTable[i].estimate ? 1 : 0;
+    sheetValues += kFieldTable[i].sheet ? 1 : 0;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kFieldTable[i].estimate && kFieldTable[i].estimate == kFieldTable[j].estimate) return false;
+      if (kFieldTable[i].sheet && kFieldTable[i].sheet == kFieldTable[j].sheet) return false;
+    }
+  }
+  return estimateFields == 8 && sheetValues == static_cast<int>(kSheetValueCount);
+}
+static_assert(FieldTableIsComplete());
+
+constexpr Field FieldOf(EstimateField field) {
+  for (const FieldDescription& d : kFieldTable) {
+    if (d.estimate == field) return d.role;
+  }
+  return Field::DistributionVolume;  // never: every estimate field is in the table
+}
+
+constexpr std::array<Field, kSheetValueCount> SheetFields() {
+  std::array<Field, kSheetValueCount> fields{};
+  for (const FieldDescription& d : kFieldTable) {
+    if (d.sheet) fields[IndexOf(*d.sheet)] = d.role;
+  }
+  return fields;
+}
+constexpr std::array<Field, kSheetValueCount> kSheetFields = SheetFields();
+
+// The text of a field of any kind.
+QString TextOf(const QWidget* field) {
+  if (const auto* list = qobject_cast<const TFlatComboBox*>(field)) return list->Text();
+  if (const auto* date = qobject_cast<const TFlatMaskEdit*>(field)) return date->Text();
+  if (const auto* spin = qobject_cast<const TFlatSpinEditBase*>(field)) return spin->Text();
+  if (const auto* text = qobject_cast<const TFlatEdit*>(field)) return text->Text();
+  return QString();
+}
+
+// Writes a field's text as the program writes it; a list selects the entry of that text.
+void SetTextOf(QWidget* field, const QString& text) {
+  if (auto* list = qobject_cast<TFlatComboBox*>(field))
+    list->SetItemIndex(list->findText(text));
+  else if (auto* date = qobject_cast<TFlatMaskEdit*>(field))
+    date->SetText(text);
+  else if (auto* spin = qobject_cast<TFlatSpinEditBase*>(field))
+    spin->SetText(text);
+  else if (auto* edit = qobject_cast<TFlatEdit*>(field))
+    edit->SetText(text);
+}
 
 // The drink list, in the order shown.
 const char* const kDrinks[] = {
@@ -210,7 +295,8 @@ bool IsInside(const QWidget* widget, const QWidget* window) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), aboutWindow_(aboutWindow), sheet_(sheet) {
   // Before any control exists, so that each reads as it should from its creation.
   sobrimex::InstallRecordWindowAccessibility();
   // Read as a person reads the window: the title, the rows (caption, field, unit), the
@@ -232,12 +318,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   setFixedSize(kClientWidth, kClientHeight);
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 
-  // GradForm1: computed once, in device pixels, when the window is loaded.
+  // The background: computed once, in device pixels, when the window is loaded.
   gradientRatio_ = devicePixelRatioF();
   gradient_ = sobrimex::TGradient(qRound(kClientHeight * gradientRatio_));
 
   // Drawn items first (captions, pictures, the illustration), then the child fields,
-  // the panel above FlatEdit3, and the button.
+  // the panel above the blood alcohol field, and the start-up focus holder.
   CreateCaptions();
   CreateTitleAndFooter();
   CreatePictureButtons();
@@ -256,14 +342,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     if (r.unit) control->setAccessibleDescription(Utf8(r.unit));
   }
 
-  // HHComp1: the full path of the help file, and the key preview for F1.
+  // The full path of the help file, and the key preview for F1.
   helpFilePath_ = HelpFilePathFor(QCoreApplication::applicationDirPath());
   if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 
-  FormCreate();
+  ShowInitialState();
 }
 
-QString TForm1::HelpFilePathFor(const QString& programFolder) {
+QString RecordWindow::HelpFilePathFor(const QString& programFolder) {
   const QString file = QString::fromLatin1(kHelpFile);
   const QDir folder(programFolder);
   const QString beside = folder.filePath(file);
@@ -273,18 +359,17 @@ QString TForm1::HelpFilePathFor(const QString& programFolder) {
   return QFileInfo(installed).isFile() ? installed : beside;
 }
 
-TForm1::~TForm1() {
+RecordWindow::~RecordWindow() {
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
   // Help windows still open close with the program.
   sobrimex::Desktop().CloseAllHelp();
-  if (Form1 == this) Form1 = nullptr;
 }
 
-QString TForm1::DesignedCaption() {
+QString RecordWindow::DesignedCaption() {
   return QStringLiteral(" SOBRIMEX ( Version 2.2 , ") + Utf8(settings::kRightsNotice) + QStringLiteral(" )");
 }
 
-void TForm1::CreateCaptions() {
+void RecordWindow::CreateCaptions() {
   const QFont font = PixelFont(QStringLiteral("Arial"), 11);
   for (const CaptionDescription& d : kCaptions) {
     auto* label = Place(new QLabel(Utf8(d.caption), this), d.name, d.left, d.top, d.width, d.height);
@@ -295,19 +380,19 @@ void TForm1::CreateCaptions() {
   }
 }
 
-void TForm1::CreateTitleAndFooter() {
-  Label3D4 = Place(new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this), "Label3D4", 38, 6, 397, 75);
-  Label3D4->setFont(PixelFont(QStringLiteral("Bookman Old Style"), 64, true));
-  Label3D4->SetTextColor(kWhite);
-  Label3D4->SetShadowColor(kBlack);
-  Label3D4->SetShadowSize(3);
-  Label3D4->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+void RecordWindow::CreateTitleAndFooter() {
+  auto* title = Place(new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this), "Label3D4", 38, 6, 397, 75);
+  title->setFont(PixelFont(QStringLiteral("Bookman Old Style"), 64, true));
+  title->SetTextColor(kWhite);
+  title->SetShadowColor(kBlack);
+  title->SetShadowSize(3);
+  title->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  Label21 = Place(new QLabel(QStringLiteral("Evaluation de la consommation alcoolique"), this), "Label21", 38, 76,
-                  489, 33);
-  Label21->setFont(PixelFont(QStringLiteral("Arial"), 24));
-  Label21->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetTextColor(Label21, kCream);
+  auto* subtitle =
+      Place(new QLabel(QStringLiteral("Evaluation de la consommation alcoolique"), this), "Label21", 38, 76, 489, 33);
+  subtitle->setFont(PixelFont(QStringLiteral("Arial"), 24));
+  subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetTextColor(subtitle, kCream);
 
   // The two footer lines are sized to their text and keep their left edge.
   const QFont footerFont = PixelFont(QStringLiteral("Arial"), 19);
@@ -319,279 +404,266 @@ void TForm1::CreateTitleAndFooter() {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(label, kCream);
-    return label;
   };
-  Label16 = footerLine("Label16", settings::kCreditLine, 178, 488);
-  Label26 = footerLine("Label26", settings::kRightsReservedLine, 240, 508);
+  footerLine("Label16", settings::kCreditLine, 178, 488);
+  footerLine("Label26", settings::kRightsReservedLine, 240, 508);
 
-  AsUrlLabel1 = Place(new sobrimex::TAsUrlLabel(Utf8(settings::kEmailAddress), this), "AsUrlLabel1", 282, 528, 227, 22);
-  AsUrlLabel1->setFont(footerFont);
-  AsUrlLabel1->setAlignment(Qt::AlignCenter);
-  AsUrlLabel1->SetTextColor(kCream);
+  auto* mail = Place(new sobrimex::TAsUrlLabel(Utf8(settings::kEmailAddress), this), "AsUrlLabel1", 282, 528, 227, 22);
+  mail->setFont(footerFont);
+  mail->setAlignment(Qt::AlignCenter);
+  mail->SetTextColor(kCream);
   QFont hoverFont = footerFont;
   hoverFont.setUnderline(true);
-  AsUrlLabel1->SetHoverFont(hoverFont);
-  AsUrlLabel1->SetHoverColor(kResultYellow);
-  AsUrlLabel1->SetTarget(QStringLiteral("mailto:") + Utf8(settings::kEmailAddress));
-  AsUrlLabel1->setAccessibleName(Utf8(settings::kEmailAddress));
+  mail->SetHoverFont(hoverFont);
+  mail->SetHoverColor(kResultYellow);
+  mail->SetTarget(QStringLiteral("mailto:") + Utf8(settings::kEmailAddress));
+  mail->setAccessibleName(Utf8(settings::kEmailAddress));
 }
 
-void TForm1::CreatePictureButtons() {
+void RecordWindow::CreatePictureButtons() {
   for (const PictureButtonDescription& d : kPictureButtons) {
     auto* button = Place(new TPictureButton(sobrimex::artwork::ButtonPixmap(d.picture), this), d.name, d.left, d.top,
                          d.width, kPictureHeight);
     button->setAccessibleName(Utf8(d.accessibleName));
     const auto command = d.command;
     button->SetOnClick([this, command] { (this->*command)(); });
-    this->*d.member = button;
   }
 }
 
-void TForm1::CreateIllustration() {
+void RecordWindow::CreateIllustration() {
   // After the title and subtitle, over the empty right end of their boxes.
-  Image2 = Place(new QLabel(this), "Image2", 400, 72, 289, 393);
+  auto* illustration = Place(new QLabel(this), "Image2", 400, 72, 289, 393);
   // Rendered in device pixels so the drawing stays sharp on a dense screen.
   const qreal ratio = devicePixelRatioF();
-  QPixmap illustration = sobrimex::artwork::Illustration(QSize(qRound(289 * ratio), qRound(393 * ratio)));
-  illustration.setDevicePixelRatio(ratio);
-  Image2->setPixmap(illustration);
-  Image2->setScaledContents(true);
-  Image2->setAccessibleName(QStringLiteral("Illustration"));
+  QPixmap picture = sobrimex::artwork::Illustration(QSize(qRound(289 * ratio), qRound(393 * ratio)));
+  picture.setDevicePixelRatio(ratio);
+  illustration->setPixmap(picture);
+  illustration->setScaledContents(true);
+  illustration->setAccessibleName(QStringLiteral("Illustration"));
 }
 
-void TForm1::CreateFields() {
-  auto textField = [this](const char* name, const char* accessibleName, int top, const QColor& color) {
-    auto* field = Place(new TFlatEdit(this), name, kFieldLeft, top, kFieldWidth, 19);
-    field->setAccessibleName(Utf8(accessibleName));
-    field->SetColorFlat(color);
-    return field;
-  };
-  // Result and density fields: read-only display fields, arrow pointer, dragged not typed in.
-  auto displayField = [&](const char* name, const char* accessibleName, int top, const QColor& color) {
-    TFlatEdit* field = textField(name, accessibleName, top, color);
-    field->SetColorFocused(color);
-    field->SetReadOnly(true);
-    field->SetDragMode(dmAutomatic);
-    return field;
-  };
-  auto dateField = [this](const char* name, const char* accessibleName, int top) {
-    auto* field = Place(new TFlatMaskEdit(this), name, kFieldLeft, top, kFieldWidth, 19);
-    field->setAccessibleName(Utf8(accessibleName));
-    field->SetEditMask(QString::fromLatin1(TFlatMaskEdit::kDateMask));
-    field->setMaxLength(10);
-    field->SetColorFlat(kWhite);
-    return field;
-  };
-  auto list = [this](const char* name, const char* accessibleName, int top, const QStringList& items) {
-    auto* field = Place(new TFlatComboBox(this), name, kFieldLeft, top, kFieldWidth, 19);
-    field->setAccessibleName(Utf8(accessibleName));
-    field->SetItems(items);
-    field->SetItemHeight(13);
-    field->SetColorFlat(kWhite);
-    field->SetColorArrowBackground(kWhite);
-    return field;
-  };
-  auto integerField = [this](const char* name, const char* accessibleName, int top, int minValue, int maxValue,
-                             int increment, int value) {
-    auto* field = Place(new TFlatSpinEditInteger(this), name, kFieldLeft, top, kFieldWidth, 20);
-    field->setAccessibleName(Utf8(accessibleName));
-    field->SetColorFlat(kWhite);
-    field->SetMinValue(minValue);
-    field->SetMaxValue(maxValue);
-    field->SetIncrement(increment);
-    field->SetValue(value);
-    return field;
-  };
-  auto decimalField = [this](const char* name, const char* accessibleName, int top, sobrimex::Extended minValue,
-                             sobrimex::Extended maxValue, sobrimex::Extended value) {
-    auto* field = Place(new TFlatSpinEditFloat(this), name, kFieldLeft, top, kFieldWidth, 20);
-    field->setAccessibleName(Utf8(accessibleName));
-    field->SetColorFlat(kWhite);
-    field->SetMinValue(minValue);
-    field->SetMaxValue(maxValue);
-    field->SetIncrement(sobrimex::Extended(1) / 10);
-    field->SetDigits(2);
-    field->SetPrecision(9);
-    field->SetFloatFormat(ffGeneral);
-    field->SetValue(value);
-    return field;
-  };
+namespace {
 
-  Edit3 = textField("Edit3", "Nom", 118, kWhite);
-  Edit3->SetUpperCase(true);
-  Edit3->SetText(Utf8(settings::kSampleSurname));
+// The field kinds as the record window sets them up: each placed at x = 248, 105 pixels
+// wide, under its component name, with its accessible name.
+template <typename Kind>
+Kind* NewField(QWidget* window, const char* name, const char* accessibleName, int top, int height) {
+  auto* field = Place(new Kind(window), name, kFieldLeft, top, kFieldWidth, height);
+  field->setAccessibleName(Utf8(accessibleName));
+  field->SetColorFlat(kWhite);
+  return field;
+}
 
-  Edit4 = textField("Edit4", "Prénom", 142, kWhite);
-  Edit4->SetText(Utf8(settings::kSampleFirstName));
+TFlatEdit* NewTextField(QWidget* window, const char* name, const char* accessibleName, int top) {
+  return NewField<TFlatEdit>(window, name, accessibleName, top, 19);
+}
+
+// Result and density fields: read-only display fields, arrow pointer, dragged not typed in.
+TFlatEdit* NewDisplayField(QWidget* window, const char* name, const char* accessibleName, int top,
+                           const QColor& color) {
+  TFlatEdit* field = NewTextField(window, name, accessibleName, top);
+  field->SetColorFlat(color);
+  field->SetColorFocused(color);
+  field->SetReadOnly(true);
+  field->SetDragMode(dmAutomatic);
+  return field;
+}
+
+TFlatMaskEdit* NewDateField(QWidget* window, const char* name, const char* accessibleName, int top) {
+  auto* field = NewField<TFlatMaskEdit>(window, name, accessibleName, top, 19);
+  field->SetEditMask(QString::fromLatin1(TFlatMaskEdit::kDateMask));
+  field->setMaxLength(10);
+  return field;
+}
+
+TFlatComboBox* NewList(QWidget* window, const char* name, const char* accessibleName, int top,
+                       const QStringList& items) {
+  auto* field = NewField<TFlatComboBox>(window, name, accessibleName, top, 19);
+  field->SetItems(items);
+  field->SetItemHeight(13);
+  field->SetColorArrowBackground(kWhite);
+  return field;
+}
+
+TFlatSpinEditInteger* NewIntegerField(QWidget* window, const char* name, const char* accessibleName, int top,
+                                      int minValue, int maxValue, int increment, int value) {
+  auto* field = NewField<TFlatSpinEditInteger>(window, name, accessibleName, top, 20);
+  field->SetMinValue(minValue);
+  field->SetMaxValue(maxValue);
+  field->SetIncrement(increment);
+  field->SetValue(value);
+  return field;
+}
+
+TFlatSpinEditFloat* NewDecimalField(QWidget* window, const char* name, const char* accessibleName, int top,
+                                    sobrimex::Extended minValue, sobrimex::Extended maxValue,
+                                    sobrimex::Extended value) {
+  auto* field = NewField<TFlatSpinEditFloat>(window, name, accessibleName, top, 20);
+  field->SetMinValue(minValue);
+  field->SetMaxValue(maxValue);
+  field->SetIncrement(sobrimex::Extended(1) / 10);
+  field->SetDigits(2);
+  field->SetPrecision(9);
+  field->SetFloatFormat(ffGeneral);
+  field->SetValue(value);
+  return field;
+}
+
+const char* NameOf(Field field) { return kFieldTable[static_cast<std::size_t>(field)].name; }
+
+}  // namespace
+
+void RecordWindow::CreateFields() {
+  auto place = [this](Field role, QWidget* widget) { fields_[static_cast<std::size_t>(role)] = widget; };
+
+  auto* surname = NewTextField(this, NameOf(Field::Surname), "Nom", 118);
+  surname->SetUpperCase(true);
+  surname->SetText(Utf8(settings::kSampleSurname));
+  place(Field::Surname, surname);
+
+  auto* firstName = NewTextField(this, NameOf(Field::FirstName), "Prénom", 142);
+  firstName->SetText(Utf8(settings::kSampleFirstName));
+  place(Field::FirstName, firstName);
 
   // The sample birth date is written in day/month/year with the regional separator.
-  MaskEdit1 = dateField("MaskEdit1", "Date de naissance", 166);
-  MaskEdit1->SetText(Utf8(settings::kSampleBirthDate).replace(QLatin1Char('/'), sobrimex::Regional().dateSeparator));
+  auto* birthDate = NewDateField(this, NameOf(Field::BirthDate), "Date de naissance", 166);
+  birthDate->SetText(Utf8(settings::kSampleBirthDate).replace(QLatin1Char('/'), sobrimex::Regional().dateSeparator));
+  place(Field::BirthDate, birthDate);
 
-  MaskEdit2 = dateField("MaskEdit2", "Date de l'examen", 190);
-  MaskEdit2->SetReadOnly(true);
-  MaskEdit2->SetDragMode(dmAutomatic);
+  auto* examDate = NewDateField(this, NameOf(Field::ExamDate), "Date de l'examen", 190);
+  examDate->SetReadOnly(true);
+  examDate->SetDragMode(dmAutomatic);
+  place(Field::ExamDate, examDate);
 
-  FlatComboBox1 = list("FlatComboBox1", "Sexe", 214, {QStringLiteral("Masculin"), Utf8("Féminin")});
-
-  FlatSpinEditInteger1 = integerField("FlatSpinEditInteger1", "Taille", 238, 50, 10000, 1, 170);
-  Edit5 = decimalField("Edit5", "Poids", 262, 10, 200, sobrimex::Extended(705) / 10);
+  place(Field::Sex, NewList(this, NameOf(Field::Sex), "Sexe", 214, {QStringLiteral("Masculin"), Utf8("Féminin")}));
+  place(Field::Height, NewIntegerField(this, NameOf(Field::Height), "Taille", 238, 50, 10000, 1, 170));
+  place(Field::Weight, NewDecimalField(this, NameOf(Field::Weight), "Poids", 262, 10, 200, sobrimex::Extended(705) / 10));
 
   QStringList drinks;
   for (const char* drink : kDrinks) drinks << Utf8(drink);
-  FlatComboBox2 = list("FlatComboBox2", "Type d'alcool", 295, drinks);
+  place(Field::Drink, NewList(this, NameOf(Field::Drink), "Type d'alcool", 295, drinks));
 
-  EditFloat = decimalField("EditFloat", "Degré d'alcool", 319, sobrimex::Extended(1) / 10, 100,
-                           sobrimex::Extended(25) / 10);
-  Edit1 = integerField("Edit1", "Volume ingéré", 344, 5, 10000, 5, 250);
+  place(Field::Strength, NewDecimalField(this, NameOf(Field::Strength), "Degré d'alcool", 319, sobrimex::Extended(1) / 10,
+                                       100, sobrimex::Extended(25) / 10));
+  place(Field::Volume, NewIntegerField(this, NameOf(Field::Volume), "Volume ingéré", 344, 5, 10000, 5, 250));
 
-  FlatEdit4 = displayField("FlatEdit4", "Densité de l'alcool", 369, kWhite);
-  FlatEdit4->SetText(QStringLiteral("0,8"));
+  auto* density = NewDisplayField(this, NameOf(Field::Density), "Densité de l'alcool", 369, kWhite);
+  density->SetText(QStringLiteral("0,8"));
+  place(Field::Density, density);
 
-  FlatEdit = displayField("FlatEdit", "Quantité d'alcool", 393, kResultYellow);
-  Edit12 = displayField("Edit12", "Valeur calorique", 417, kResultYellow);
-  FlatEdit3 = displayField("FlatEdit3", "Alcoolémie", 441, kResultYellow);
+  place(Field::AlcoholMass, NewDisplayField(this, NameOf(Field::AlcoholMass), "Quantité d'alcool", 393, kResultYellow));
+  place(Field::Energy, NewDisplayField(this, NameOf(Field::Energy), "Valeur calorique", 417, kResultYellow));
+  place(Field::BloodAlcohol, NewDisplayField(this, NameOf(Field::BloodAlcohol), "Alcoolémie", 441, kResultYellow));
 }
 
-void TForm1::CreateAuxiliaries() {
-  // Lies over FlatEdit3 and hides all but its first 31 pixels and its frame line.
-  Panel1 = Place(new QWidget(this), "Panel1", 279, 442, 73, 17);
-  Panel1->setAutoFillBackground(true);
-  QPalette panelPalette = Panel1->palette();
+void RecordWindow::CreateAuxiliaries() {
+  // Lies over the blood alcohol field and hides all but its first 31 pixels and its
+  // frame line.
+  auto* panel = Place(new QWidget(this), "Panel1", 279, 442, 73, 17);
+  panel->setAutoFillBackground(true);
+  QPalette panelPalette = panel->palette();
   panelPalette.setColor(QPalette::Window, kResultYellow);
-  Panel1->setPalette(panelPalette);
-  Panel1->setCursor(Qt::ArrowCursor);
-  Panel1->setFocusPolicy(Qt::NoFocus);
-  sobrimex::KeepFromScreenReaders(Panel1);
+  panel->setPalette(panelPalette);
+  panel->setCursor(Qt::ArrowCursor);
+  panel->setFocusPolicy(Qt::NoFocus);
+  sobrimex::KeepFromScreenReaders(panel);
 
   // The scratch holder of the distribution volume; never seen.
-  FlatEdit2 = Place(new TFlatEdit(this), "FlatEdit2", 706, 534, 49, 20);
-  FlatEdit2->SetColorFlat(kWhite);
-  FlatEdit2->SetColorFocused(kScratchFocused);
-  FlatEdit2->setVisible(false);
-  sobrimex::KeepFromScreenReaders(FlatEdit2);
+  auto* distributionVolume = Place(new TFlatEdit(this), NameOf(Field::DistributionVolume), 706, 534, 49, 20);
+  distributionVolume->SetColorFlat(kWhite);
+  distributionVolume->SetColorFocused(kScratchFocused);
+  distributionVolume->setVisible(false);
+  sobrimex::KeepFromScreenReaders(distributionVolume);
+  fields_[static_cast<std::size_t>(Field::DistributionVolume)] = distributionVolume;
 
   // Outside the client area: it holds the focus at start-up so no visible field shows
   // a caret, and Tab from the last result field passes through it.
-  Button1 = Place(new QPushButton(QStringLiteral("Button1"), this), "Button1", 850, 328, 19, 25);
-  Button1->setAutoDefault(false);
-  sobrimex::KeepFromScreenReaders(Button1);
-  Button1->setFocus(Qt::OtherFocusReason);
+  auto* button = Place(new QPushButton(QStringLiteral("Button1"), this), "Button1", 850, 328, 19, 25);
+  button->setAutoDefault(false);
+  sobrimex::KeepFromScreenReaders(button);
+  button->setFocus(Qt::OtherFocusReason);
+  startFocus_ = button;
 }
 
-void TForm1::SetTabOrder() {
-  QWidget* const order[] = {Button1, Edit3, Edit4, MaskEdit1, MaskEdit2, FlatComboBox1,
-                            FlatSpinEditInteger1, Edit5, FlatComboBox2, EditFloat, Edit1, FlatEdit4,
-                            FlatEdit, Edit12, FlatEdit3, FlatEdit2};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+void RecordWindow::SetTabOrder() {
+  // The start-up focus holder, then the fields in the order of the table.
+  QWidget* previous = startFocus_;
+  for (QWidget* field : fields_) {
+    QWidget::setTabOrder(previous, field);
+    previous = field;
+  }
 }
 
-void TForm1::FormCreate() {
-  MaskEdit2->SetText(RegionalShortDate(QDate::currentDate()));
-  const QSignalBlocker blockSex(FlatComboBox1);
-  const QSignalBlocker blockDrink(FlatComboBox2);
-  FlatComboBox1->SetItemIndex(kMasculin);
-  FlatComboBox2->SetItemIndex(kVinRose);
+void RecordWindow::ShowInitialState() {
+  SetFieldText(Field::ExamDate, RegionalShortDate(QDate::currentDate()));
+  auto* sex = static_cast<TFlatComboBox*>(FieldWidget(Field::Sex));
+  auto* drink = static_cast<TFlatComboBox*>(FieldWidget(Field::Drink));
+  const QSignalBlocker blockSex(sex);
+  const QSignalBlocker blockDrink(drink);
+  sex->SetItemIndex(kMasculin);
+  drink->SetItemIndex(kVinRose);
 }
 
-void TForm1::Image1Click() { sobrimex::RunEstimate(*this); }
+QString RecordWindow::FieldText(Field field) const { return TextOf(FieldWidget(field)); }
 
-void TForm1::Image3Click() {
-  Edit3->SetText(QString());
-  Edit4->SetText(QString());
-  MaskEdit1->SetText(QString());
-  FlatEdit2->SetText(QStringLiteral("00,00"));
-  Edit1->SetText(QStringLiteral("000"));
-  Edit5->SetText(QStringLiteral("00,00"));
-  EditFloat->SetText(QStringLiteral("0,0"));
-  FlatSpinEditInteger1->SetText(QStringLiteral("100"));
-  Edit12->SetText(QStringLiteral("00,00"));
-  FlatEdit->SetText(QStringLiteral("0,00"));
-  FlatEdit3->SetText(QStringLiteral("0,000"));
-  Edit3->setFocus(Qt::OtherFocusReason);
+void RecordWindow::SetFieldText(Field field, const QString& text) { SetTextOf(FieldWidget(field), text); }
+
+void RecordWindow::Calculate() { sobrimex::RunEstimate(*this); }
+
+void RecordWindow::New() {
+  const std::pair<Field, const char*> resets[] = {
+      {Field::Surname, ""},           {Field::FirstName, ""},
+      {Field::BirthDate, ""},         {Field::DistributionVolume, "00,00"},
+      {Field::Volume, "000"},         {Field::Weight, "00,00"},
+      {Field::Strength, "0,0"},       {Field::Height, "100"},
+      {Field::Energy, "00,00"},       {Field::AlcoholMass, "0,00"},
+      {Field::BloodAlcohol, "0,000"},
+  };
+  for (const auto& [field, text] : resets) SetFieldText(field, QString::fromLatin1(text));
+  FieldWidget(Field::Surname)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::Image4Click() {
-  sobrimex::Desktop().DisplayHelpIndex(QString::fromLatin1(kHelpFile));
+void RecordWindow::Help() { sobrimex::Desktop().DisplayHelpIndex(QString::fromLatin1(kHelpFile)); }
+
+void RecordWindow::About() { aboutWindow_.ShowModal(); }
+
+SheetValues RecordWindow::CollectSheetValues() const {
+  SheetValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = FieldText(kSheetFields[i]);
+  return values;
 }
 
-void TForm1::Image7Click() {
-  if (ProposForm) ProposForm->ShowModal();
+void RecordWindow::Print() {
+  if (sobrimex::AskQuestion(QString::fromLatin1(kPrintQuestion)) != sobrimex::Answer::Yes) return;
+  sheet_.Print(CollectSheetValues());
 }
 
-void TForm1::Image11Click() {
-  if (QuickReportImage) RunPrintCommand(*QuickReportImage, [this](int order) { return SheetFieldText(order); });
-}
-
-void TForm1::PopupMenu1Popup() {
+void RecordWindow::Quit() {
   if (sobrimex::AskQuestion(QString::fromLatin1(kQuitQuestion), this) == sobrimex::Answer::Yes)
     QCoreApplication::exit(0);
 }
 
-void TForm1::HelpKey() { sobrimex::Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
+void RecordWindow::HelpFromKey() { sobrimex::Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
 
-QString TForm1::SheetFieldText(int order) const {
-  switch (order) {
-    case 1: return Edit3->Text();
-    case 2: return Edit4->Text();
-    case 3: return MaskEdit1->Text();
-    case 4: return MaskEdit2->Text();
-    case 5: return FlatComboBox1->Text();
-    case 6: return Edit5->Text();
-    case 7: return FlatComboBox2->Text();
-    case 8: return EditFloat->Text();
-    case 9: return Edit1->Text();
-    case 10: return FlatEdit->Text();
-    case 11: return FlatSpinEditInteger1->Text();
-    case 12: return Edit12->Text();
-    case 13: return FlatEdit3->Text();
-    default: return QString();
-  }
+std::string RecordWindow::Text(EstimateField field) { return FieldText(FieldOf(field)).toStdString(); }
+
+void RecordWindow::SetText(EstimateField field, const std::string& text) {
+  SetFieldText(FieldOf(field), QString::fromStdString(text));
 }
 
-std::string TForm1::Text(sobrimex::EstimateField field) {
-  using sobrimex::EstimateField;
-  switch (field) {
-    case EstimateField::Weight: return Edit5->Text().toStdString();
-    case EstimateField::Strength: return EditFloat->Text().toStdString();
-    case EstimateField::Volume: return Edit1->Text().toStdString();
-    case EstimateField::Sex: return FlatComboBox1->Text().toStdString();
-    case EstimateField::AlcoholMass: return FlatEdit->Text().toStdString();
-    case EstimateField::Energy: return Edit12->Text().toStdString();
-    case EstimateField::DistributionVolume: return FlatEdit2->Text().toStdString();
-    case EstimateField::BloodAlcohol: return FlatEdit3->Text().toStdString();
-  }
-  return std::string();
-}
-
-void TForm1::SetText(sobrimex::EstimateField field, const std::string& text) {
-  using sobrimex::EstimateField;
-  const QString value = QString::fromStdString(text);
-  switch (field) {
-    case EstimateField::Weight: Edit5->SetText(value); break;
-    case EstimateField::Strength: EditFloat->SetText(value); break;
-    case EstimateField::Volume: Edit1->SetText(value); break;
-    case EstimateField::Sex: FlatComboBox1->SetItemIndex(FlatComboBox1->findText(value)); break;
-    case EstimateField::AlcoholMass: FlatEdit->SetText(value); break;
-    case EstimateField::Energy: Edit12->SetText(value); break;
-    case EstimateField::DistributionVolume: FlatEdit2->SetText(value); break;
-    case EstimateField::BloodAlcohol: FlatEdit3->SetText(value); break;
-  }
-}
-
-bool TForm1::event(QEvent* event) {
+bool RecordWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  // The window's activation runs Calculate, once: when it is first shown and Button1
+  // The window's activation runs Calculate, once: when it is first shown and the focus holder
   // takes the focus. Returns from modal windows, from the help viewer or from another
   // program are no activation of the record. Run once the activation is complete.
   if (event->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
-    QTimer::singleShot(0, this, [this] { sobrimex::RunCommand([this] { Image1Click(); }); });
+    QTimer::singleShot(0, this, [this] { sobrimex::RunCommand([this] { Calculate(); }); });
   }
   return handled;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
   // Key preview: F1 without Shift, Ctrl or Alt opens the help from whatever control of
   // this window has the focus, and the control never sees the key.
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
@@ -599,14 +671,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_F1 &&
         !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
         IsInside(static_cast<QWidget*>(watched), this)) {
-      HelpKey();
+      HelpFromKey();
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
+void RecordWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const qreal ratio = gradientRatio_;
   painter.scale(1 / ratio, 1 / ratio);
@@ -616,7 +688,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
   gradient_.Paint(painter, exposed);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void RecordWindow::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
     if (QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
@@ -628,13 +700,13 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!activated_) activateWindow();
 }
 
-void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  // PopupMenu1: a menu without entries whose opening asks the Quit question.
+void RecordWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The window's context menu has no entries: its opening asks the Quit question.
   event->accept();
-  PopupMenu1Popup();
+  Quit();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void RecordWindow::closeEvent(QCloseEvent* event) {
   // A close from the system ends the program at once, without the question.
   event->accept();
   QCoreApplication::exit(0);

@@ -1,30 +1,19 @@
 #pragma once
 // The record window (unit Principal): the program's main window, one record shown as the
 // texts of its fields, and its six commands (New, Calculate, Print, About, Help, Quit).
-#include <QImage>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "estimate/estimate.h"
+#include "record_sheet/impression.h"
 #include "window_base/decor.h"
 
-class QLabel;
-class QPushButton;
-class TFlatComboBox;
-class TFlatEdit;
-class TFlatMaskEdit;
-class TFlatSpinEditFloat;
-class TFlatSpinEditInteger;
-class TPictureButton;
+class AboutWindow;
 
-namespace sobrimex {
-class TAsUrlLabel;
-class TLabel3D;
-}  // namespace sobrimex
-
-class TForm1 : public QWidget, public sobrimex::EstimateFields {
+class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   Q_OBJECT
 
  public:
@@ -35,9 +24,33 @@ class TForm1 : public QWidget, public sobrimex::EstimateFields {
   // folder by F1.
   static constexpr const char* kHelpFile = "sobrimex.chm";
   static constexpr const char* kQuitQuestion = "Voulez-vous vraiment quitter le programme ?           ";
+  static constexpr const char* kPrintQuestion = "Imprimer le contenu de la fiche en cours ?         ";
 
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  // The fields of the record, by what they hold. Each is a child widget named by its
+  // component name (Edit3, MaskEdit1, ...).
+  enum class Field {
+    Surname,
+    FirstName,
+    BirthDate,
+    ExamDate,
+    Sex,
+    Height,
+    Weight,
+    Drink,
+    Strength,
+    Volume,
+    Density,
+    AlcoholMass,
+    Energy,
+    BloodAlcohol,
+    DistributionVolume,  // hidden: the estimate's scratch holder
+  };
+  static constexpr std::size_t kFieldCount = 15;
+
+  // The About window and the sheet live as long as the record window; it shows the one
+  // and prints on the other.
+  RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, QWidget* parent = nullptr);
+  ~RecordWindow() override;
 
   // The window's designed caption. The window has no title bar, so it is never seen;
   // the title Linux taskbars take from the main window is the application title.
@@ -49,52 +62,23 @@ class TForm1 : public QWidget, public sobrimex::EstimateFields {
   // with neither there, the path beside the program.
   static QString HelpFilePathFor(const QString& programFolder);
 
-  // The commands, by the components and events that trigger them.
-  void FormCreate();
-  void Image1Click();       // Calculate; also the first activation of the window
-  void Image3Click();       // New
-  void Image4Click();       // Help from the Aide picture
-  void Image7Click();       // About
-  void Image11Click();      // Print
-  void PopupMenu1Popup();   // Quit
+  // The commands.
+  void Calculate();  // the Calculer picture; also the first activation of the window
+  void New();        // the Nouveau picture
+  void Print();      // the Imprimer picture: the question, then the sheet
+  void About();      // the A propos picture
+  void Help();       // the Aide picture: the help file's index
+  void Quit();       // the Quitter picture and a right-click outside the fields
 
-  // The thirteen texts the Print command copies onto the sheet, by its order 1..13.
-  QString SheetFieldText(int order) const;
+  // The text a field shows; what the Print command copies onto the sheet.
+  QString FieldText(Field field) const;
+  // The thirteen sheet values as the fields show them now, each field read once, in the
+  // sheet's order.
+  SheetValues CollectSheetValues() const;
 
   // sobrimex::EstimateFields
   std::string Text(sobrimex::EstimateField field) override;
   void SetText(sobrimex::EstimateField field, const std::string& text) override;
-
-  // The components, for the commands and for the tests.
-  TFlatEdit* Edit3 = nullptr;
-  TFlatEdit* Edit4 = nullptr;
-  TFlatMaskEdit* MaskEdit1 = nullptr;
-  TFlatMaskEdit* MaskEdit2 = nullptr;
-  TFlatComboBox* FlatComboBox1 = nullptr;
-  TFlatSpinEditInteger* FlatSpinEditInteger1 = nullptr;
-  TFlatSpinEditFloat* Edit5 = nullptr;
-  TFlatComboBox* FlatComboBox2 = nullptr;
-  TFlatSpinEditFloat* EditFloat = nullptr;
-  TFlatSpinEditInteger* Edit1 = nullptr;
-  TFlatEdit* FlatEdit4 = nullptr;
-  TFlatEdit* FlatEdit = nullptr;
-  TFlatEdit* Edit12 = nullptr;
-  TFlatEdit* FlatEdit3 = nullptr;
-  TFlatEdit* FlatEdit2 = nullptr;
-  QWidget* Panel1 = nullptr;
-  QPushButton* Button1 = nullptr;
-  TPictureButton* Image3 = nullptr;
-  TPictureButton* Image1 = nullptr;
-  TPictureButton* Image11 = nullptr;
-  TPictureButton* Image7 = nullptr;
-  TPictureButton* Image4 = nullptr;
-  TPictureButton* Image8 = nullptr;
-  QLabel* Image2 = nullptr;
-  sobrimex::TLabel3D* Label3D4 = nullptr;
-  QLabel* Label21 = nullptr;
-  QLabel* Label16 = nullptr;
-  QLabel* Label26 = nullptr;
-  sobrimex::TAsUrlLabel* AsUrlLabel1 = nullptr;
 
  protected:
   bool event(QEvent* event) override;
@@ -112,14 +96,21 @@ class TForm1 : public QWidget, public sobrimex::EstimateFields {
   void CreateFields();
   void CreateAuxiliaries();
   void SetTabOrder();
-  void HelpKey();
+  void ShowInitialState();
+  void HelpFromKey();
 
-  // GradForm1: computed once, when the window is loaded, in device pixels.
+  QWidget* FieldWidget(Field field) const { return fields_[static_cast<std::size_t>(field)]; }
+  void SetFieldText(Field field, const QString& text);
+
+  AboutWindow& aboutWindow_;
+  RecordSheet& sheet_;
+  std::array<QWidget*, kFieldCount> fields_{};
+  // Holds the focus at start-up, outside the client area.
+  QWidget* startFocus_ = nullptr;
+  // The background: computed once, when the window is loaded, in device pixels.
   sobrimex::TGradient gradient_;
   qreal gradientRatio_ = 1.0;
   QString helpFilePath_;
   bool activated_ = false;
   bool centred_ = false;
 };
-
-extern TForm1* Form1;

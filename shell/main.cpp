@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("sobrimex"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
 
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TProposForm> proposForm;
-  std::unique_ptr<TQuickReportImage> quickReportImage;
+  std::unique_ptr<AboutWindow> aboutWindow;
+  std::unique_ptr<RecordSheet> sheet;
+  std::unique_ptr<RecordWindow> recordWindow;
   const bool started = sobrimex::RunStartup([&] {
     sobrimex::InstallRecordWindowAccessibility();
     sobrimex::InstallFontSubstitutes();
@@ -32,25 +32,19 @@ int main(int argc, char** argv) {
     sobrimex::ReadRegionalSettings();
     sobrimex::WatchRegionalSettings();
 
-    // The order is fixed: the record window first, so it is the main window; the About
-    // window and the sheet exist before the first command runs.
-    form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    proposForm = std::make_unique<TProposForm>();
-    ProposForm = proposForm.get();
-    quickReportImage = std::make_unique<TQuickReportImage>();
-    QuickReportImage = quickReportImage.get();
-
-    Form1->show();
+    // The record window is handed the About window and the sheet, so both exist before
+    // it does, and before the first command runs.
+    aboutWindow = std::make_unique<AboutWindow>();
+    sheet = std::make_unique<RecordSheet>();
+    recordWindow = std::make_unique<RecordWindow>(*aboutWindow, *sheet);
+    recordWindow->show();
   });
-  // Destroyed last-created first; the record window closes any help viewer it opened.
+  // The record window first, since it holds the other two; it closes any help viewer it
+  // opened.
   const auto destroyAll = [&] {
-    QuickReportImage = nullptr;
-    quickReportImage.reset();
-    ProposForm = nullptr;
-    proposForm.reset();
-    Form1 = nullptr;
-    form1.reset();
+    recordWindow.reset();
+    sheet.reset();
+    aboutWindow.reset();
   };
   if (!started) {
     destroyAll();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "record_sheet/impression.h"
-#include "tests/support/desktop_stand_in.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
@@ -27,27 +26,31 @@ const std::vector<QString> kRecord = {
     QStringLiteral("250"),      QStringLiteral("24"),       QStringLiteral("180"),        QStringLiteral("168"),
     QStringLiteral("0,457142857142857")};
 
-QString Field(int order) { return kRecord.at(static_cast<std::size_t>(order - 1)); }
+// The record's texts as the sheet takes them, in the order they are copied.
+SheetValues Record() {
+  SheetValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = kRecord[i];
+  return values;
+}
 
-// The question is answered Yes at once, so the time is the copy of the thirteen texts
-// and the print run up to QPainter::end() on the default printer.
+// What follows the Yes answer: the copy of the thirteen texts and the print run up to
+// QPainter::end() on the default printer.
 void BM_PrintCommandFromYesToJobHandedOver(benchmark::State& state) {
   if (QPrinterInfo::defaultPrinter().isNull()) {
     state.SkipWithError("no default printer: start the print server with scripts/cups-start.sh build/cups");
     return;
   }
-  const sobrimex::Answer yes = sobrimex::Answer::Yes;
-  QStringList reports;
-  testsupport::AnsweringDesktop desktop(yes, nullptr, reports);
-  TQuickReportImage sheet;
-  for (auto _ : state) RunPrintCommand(sheet, Field);
+  RecordSheet sheet;
+  const SheetValues record = Record();
+  for (auto _ : state) sheet.Print(record);
 }
 BENCHMARK(BM_PrintCommandFromYesToJobHandedOver)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The sheet as the PDF that Qt hands to the print server (A4, 1200 dpi), in memory.
 void BM_SheetToPdf(benchmark::State& state) {
-  TQuickReportImage sheet;
-  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, Field(order));
+  RecordSheet sheet;
+  const SheetValues record = Record();
+  for (std::size_t i = 0; i < record.size(); ++i) sheet.SetValue(static_cast<SheetValue>(i), record[i]);
   qint64 bytes = 0;
   for (auto _ : state) {
     QBuffer buffer;
@@ -68,8 +71,9 @@ BENCHMARK(BM_SheetToPdf)->Unit(benchmark::kMillisecond);
 
 // The sheet drawn into an A4 image at 96 dpi (the screen's resolution).
 void BM_SheetToImage96(benchmark::State& state) {
-  TQuickReportImage sheet;
-  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, Field(order));
+  RecordSheet sheet;
+  const SheetValues record = Record();
+  for (std::size_t i = 0; i < record.size(); ++i) sheet.SetValue(static_cast<SheetValue>(i), record[i]);
   QImage page(794, 1123, QImage::Format_RGB32);
   page.setDotsPerMeterX(3780);
   page.setDotsPerMeterY(3780);

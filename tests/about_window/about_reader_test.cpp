@@ -24,7 +24,7 @@ QAccessibleInterface* Reader(QObject* object) { return QAccessible::queryAccessi
 
 class AboutReaderTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<TProposForm> about;
+  std::unique_ptr<AboutWindow> about;
   std::unique_ptr<LinkCapture> links;
 
   template <typename T = QWidget>
@@ -36,7 +36,7 @@ class AboutReaderTest : public QObject {
   void initTestCase() {
     sobrimex::InstallFontSubstitutes();
     links = std::make_unique<LinkCapture>();
-    about = std::make_unique<TProposForm>();
+    about = std::make_unique<AboutWindow>();
     about->show();
     QVERIFY(QTest::qWaitForWindowExposed(about.get()));
   }

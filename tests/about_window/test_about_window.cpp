@@ -25,6 +25,11 @@ using sobrimex::TTextFader;
 
 namespace {
 
+// The qualification line of an About window, by its component name.
+sobrimex::TTextFader* Fader(const AboutWindow& form) {
+  return form.findChild<sobrimex::TTextFader*>(QStringLiteral("TextFader1"));
+}
+
 const QColor kMaroon(128, 0, 0);
 const QColor kOrange(230, 115, 0);
 const QColor kLightYellow(255, 255, 128);
@@ -74,7 +79,7 @@ struct ModalRun {
   bool timedOut = false;
 };
 
-ModalRun RunModal(TProposForm& form, const std::function<void()>& action) {
+ModalRun RunModal(AboutWindow& form, const std::function<void()>& action) {
   ModalRun run;
   QTimer start;
   start.setSingleShot(true);
@@ -275,8 +280,8 @@ class AboutWindowTest : public QObject {
   // ---- The window's look ------------------------------------------------------------
 
   void gradientBandsAtTopAndBottom() {
-    TProposForm form;
-    form.TextFader1->SetActive(false);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
     const QImage shot = form.grab().toImage();
     QCOMPARE(shot.size(), QSize(401, 236));
     for (int x = 0; x < shot.width(); ++x) {
@@ -286,10 +291,10 @@ class AboutWindowTest : public QObject {
   }
 
   void picturesAreMirroredAndTransparent() {
-    TProposForm form;
-    form.TextFader1->SetActive(false);
-    const QImage left = form.Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage right = form.Image2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
+    const QImage left = form.findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage right = form.findChild<QLabel*>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(left.size(), QSize(49, 73));
     QCOMPARE(right, left.mirrored(true, false));
     QCOMPARE(qAlpha(left.pixel(0, 72)), 0);
@@ -300,13 +305,13 @@ class AboutWindowTest : public QObject {
     QVERIFY2(opaque > 200, "the bottle and glasses are drawn");
     // On the window, the gradient shows where the pale ground was.
     const QImage shot = form.grab().toImage();
-    QCOMPARE(shot.pixelColor(16, 128), form.GradForm1.Row(128));
-    QCOMPARE(shot.pixelColor(338, 128), form.GradForm1.Row(128));
+    QCOMPARE(shot.pixelColor(16, 128), form.Background().Row(128));
+    QCOMPARE(shot.pixelColor(338, 128), form.Background().Row(128));
   }
 
   void titleIsCentredWithItsShadow() {
-    TProposForm form;
-    form.TextFader1->SetActive(false);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
     const QImage shot = form.grab().toImage();
     int left = shot.width(), right = -1, shadow = 0;
     for (int y = 6; y < 62; ++y)
@@ -341,7 +346,7 @@ class AboutWindowTest : public QObject {
   void rightClickAnywhereCloses() {
     QFETCH(QPoint, at);
     QFETCH(QString, component);
-    TProposForm form;
+    AboutWindow form;
     QWidget* expected = component.isEmpty() ? nullptr : form.findChild<QWidget*>(component);
     if (!component.isEmpty()) QVERIFY2(expected, qPrintable(component));
     bool wasShown = false;
@@ -352,7 +357,7 @@ class AboutWindowTest : public QObject {
     });
     QVERIFY(wasShown);
     QVERIFY(!run.timedOut);
-    QCOMPARE(run.result, TProposForm::kModalResultCancel);
+    QCOMPARE(run.result, AboutWindow::kModalResultCancel);
     QVERIFY(!form.isVisible());
     QVERIFY(QApplication::activePopupWidget() == nullptr);  // no menu shown
   }
@@ -364,7 +369,7 @@ class AboutWindowTest : public QObject {
   }
   void contextMenuKeyAndCloseRequestClose() {
     QFETCH(bool, useKey);
-    TProposForm form;
+    AboutWindow form;
     const ModalRun run = RunModal(form, [&] {
       if (useKey)
         QTest::keyClick(form.windowHandle(), Qt::Key_Menu);
@@ -372,7 +377,7 @@ class AboutWindowTest : public QObject {
         form.close();
     });
     QVERIFY(!run.timedOut);
-    QCOMPARE(run.result, TProposForm::kModalResultCancel);
+    QCOMPARE(run.result, AboutWindow::kModalResultCancel);
     QVERIFY(!form.isVisible());
   }
 
@@ -387,7 +392,7 @@ class AboutWindowTest : public QObject {
   }
   void keysLeaveTheWindowOpen() {
     QFETCH(int, key);
-    TProposForm form;
+    AboutWindow form;
     bool openAfterKey = false;
     const ModalRun run = RunModal(form, [&] {
       QTest::keyClick(form.windowHandle(), static_cast<Qt::Key>(key));
@@ -408,7 +413,7 @@ class AboutWindowTest : public QObject {
     recordWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&recordWindow));
 
-    TProposForm form;
+    AboutWindow form;
     bool aboutActive = false;
     const ModalRun run = RunModal(form, [&] {
       aboutActive = QTest::qWaitForWindowActive(&form);
@@ -426,20 +431,20 @@ class AboutWindowTest : public QObject {
   }
 
   void reopeningKeepsPlaceAndContinuesTheCycle() {
-    TProposForm form;
-    form.TextFader1->SetActive(false);
-    Ticks(*form.TextFader1, 30);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
+    Ticks(*Fader(form), 30);
     QPoint firstPlace, secondPlace;
     int levelOnShow = -1, indexOnShow = -1;
     QVERIFY(!RunModal(form, [&] {
                firstPlace = form.pos();
                RightClick(form, QPoint(5, 230));
              }).timedOut);
-    Ticks(*form.TextFader1, 1);
+    Ticks(*Fader(form), 1);
     QVERIFY(!RunModal(form, [&] {
                secondPlace = form.pos();
-               levelOnShow = form.TextFader1->Level();
-               indexOnShow = form.TextFader1->LineIndex();
+               levelOnShow = Fader(form)->Level();
+               indexOnShow = Fader(form)->LineIndex();
                RightClick(form, QPoint(5, 230));
              }).timedOut);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -450,30 +455,30 @@ class AboutWindowTest : public QObject {
   }
 
   void cycleRunsWhileHiddenWithoutPainting() {
-    TProposForm form;
+    AboutWindow form;
     PaintCounter windowPaints(&form);
-    PaintCounter linePaints(form.TextFader1);
-    QVERIFY(form.TextFader1->Active());
-    QTRY_VERIFY_WITH_TIMEOUT(form.TextFader1->LineIndex() >= 0 && form.TextFader1->Level() == 100, 20000);
+    PaintCounter linePaints(Fader(form));
+    QVERIFY(Fader(form)->Active());
+    QTRY_VERIFY_WITH_TIMEOUT(Fader(form)->LineIndex() >= 0 && Fader(form)->Level() == 100, 20000);
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.TextFader1->PaintCount(), 0);
+    QCOMPARE(Fader(form)->PaintCount(), 0);
     QCOMPARE(linePaints.paints, 0);
     QCOMPARE(windowPaints.paints, 0);
   }
 
   void tickRepaintsOnlyTheLineArea() {
-    TProposForm form;
-    form.TextFader1->SetActive(false);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(50);
     std::vector<std::unique_ptr<PaintCounter>> others;
     others.push_back(std::make_unique<PaintCounter>(&form));
     for (QWidget* child : form.findChildren<QWidget*>())
-      if (child != form.TextFader1) others.push_back(std::make_unique<PaintCounter>(child));
-    const int before = form.TextFader1->PaintCount();
-    form.TextFader1->Tick();
-    QTRY_VERIFY(form.TextFader1->PaintCount() > before);
+      if (child != Fader(form)) others.push_back(std::make_unique<PaintCounter>(child));
+    const int before = Fader(form)->PaintCount();
+    Fader(form)->Tick();
+    QTRY_VERIFY(Fader(form)->PaintCount() > before);
     QTest::qWait(50);
     for (const auto& counter : others) QCOMPARE(counter->paints, 0);
     form.hide();
@@ -490,8 +495,8 @@ class AboutWindowTest : public QObject {
   void hoverShowsAndRestoresTheLinkLook() {
     QFETCH(QString, link);
     QFETCH(int, vertical);
-    TProposForm form;
-    form.TextFader1->SetActive(false);
+    AboutWindow form;
+    Fader(form)->SetActive(false);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* label = form.findChild<sobrimex::TAsUrlLabel*>(link);
@@ -537,7 +542,7 @@ class AboutWindowTest : public QObject {
       QStringList opened;
     };
     auto links = std::make_unique<LinkCapture>();
-    TProposForm form;
+    AboutWindow form;
     auto* label = form.findChild<QWidget*>(link);
     QVERIFY(label);
     bool stillOpen = false;

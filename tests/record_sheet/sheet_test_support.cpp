@@ -129,7 +129,7 @@ QString TextIn(const std::vector<Word>& words, const QRectF& box, QRectF* bounds
   return texts.join(u' ');
 }
 
-void RenderToPdf(const TQuickReportImage& sheet, const QString& pdfPath) {
+void RenderToPdf(const RecordSheet& sheet, const QString& pdfPath) {
   QPdfWriter writer(pdfPath);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                    QPageLayout::Millimeter));
@@ -192,6 +192,16 @@ const ExpectedLabel& ExpectedValue(int order) {
     if (label.order == order) return label;
   }
   throw std::out_of_range("no value label of order " + std::to_string(order));
+}
+
+SheetValue ValueOfOrder(int order) {
+  static constexpr SheetValue kByOrder[] = {SheetValue::Surname,     SheetValue::FirstName, SheetValue::BirthDate,
+                                            SheetValue::ExamDate,    SheetValue::Sex,       SheetValue::Weight,
+                                            SheetValue::Drink,       SheetValue::Strength,  SheetValue::Volume,
+                                            SheetValue::AlcoholMass, SheetValue::Height,    SheetValue::Energy,
+                                            SheetValue::BloodAlcohol};
+  if (order < 1 || order > 13) throw std::out_of_range("no sheet value of order " + std::to_string(order));
+  return kByOrder[order - 1];
 }
 
 QString PrintServer() {

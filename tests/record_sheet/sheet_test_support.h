@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-class TQuickReportImage;
+#include "record_sheet/impression.h"
 
 namespace sheet_test {
 
@@ -37,7 +37,7 @@ QString PdfText(const QString& pdfPath);
 QString TextIn(const std::vector<Word>& words, const QRectF& box, QRectF* bounds = nullptr);
 
 // The sheet written to a PDF file: A4, no margins, 1200 dots per inch.
-void RenderToPdf(const TQuickReportImage& sheet, const QString& pdfPath);
+void RenderToPdf(const RecordSheet& sheet, const QString& pdfPath);
 
 enum class Align { Left, Right, Centre };
 enum class Face { Caption, Value, Title, Heading };
@@ -56,6 +56,17 @@ struct ExpectedLabel {
 };
 const std::vector<ExpectedLabel>& ExpectedLabels();
 const ExpectedLabel& ExpectedValue(int order);
+
+// The sheet value a print order 1..13 stands for, as the record window copies them.
+SheetValue ValueOfOrder(int order);
+// A record's thirteen texts, by print order, as the sheet takes them.
+template <typename Texts>
+SheetValues ValuesOf(const Texts& texts) {
+  SheetValues values;
+  for (int order = 1; order <= 13; ++order)
+    values[IndexOf(ValueOfOrder(order))] = texts[static_cast<std::size_t>(order - 1)];
+  return values;
+}
 
 // --- The print server -------------------------------------------------------------
 

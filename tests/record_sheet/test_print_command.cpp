@@ -1,14 +1,18 @@
-// The Print command without a printer: the question, the copy of the thirteen field
-// texts, and a print run that finds no printer (this test's CUPS_SERVER leads nowhere).
-#include <optional>
+// The record window's Print command without a printer: the question, the copy of the
+// thirteen field texts, and a print run that finds no printer (this test's CUPS_SERVER
+// leads nowhere).
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
+#include "about_window/propos.h"
 #include "record_sheet/impression.h"
+#include "record_window/flat_combo_box.h"
+#include "record_window/principal.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
 #include "window_base/error_report.h"
@@ -21,51 +25,74 @@ namespace {
 
 const QString kQuestion = QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
 
-// Answers every question with `answer` and keeps the texts asked; keeps every error
-// report shown. Both are removed at the end of the test.
+const std::vector<QString> kFields = {QStringLiteral(" Durand "),
+                                      QStringLiteral("Élodie"),
+                                      QStringLiteral("  /  /    "),
+                                      QStringLiteral("20/12/2026"),
+                                      QStringLiteral("Féminin"),
+                                      QStringLiteral("abc"),
+                                      QStringLiteral("Vin rosé"),
+                                      QStringLiteral("12,5"),
+                                      QStringLiteral("250"),
+                                      QStringLiteral("24,65"),
+                                      QStringLiteral("165"),
+                                      QStringLiteral("172,55"),
+                                      QStringLiteral("0,586904761904762")};
+
+// The record window's field of each print order, by component name.
+const char* const kFieldNames[] = {
+    "Edit3",         "Edit4",     "MaskEdit1", "MaskEdit2", "FlatComboBox1",        "Edit5",
+    "FlatComboBox2", "EditFloat", "Edit1",     "FlatEdit",  "FlatSpinEditInteger1", "Edit12",
+    "FlatEdit3"};
+
+// Writes a text into a field of any kind, as the program writes it.
+void Write(QWidget* field, const QString& text) {
+  if (auto* list = qobject_cast<TFlatComboBox*>(field))
+    list->SetItemIndex(list->findText(text));
+  else
+    field->setProperty("Text", text);
+}
+
+// A record window (never shown, so it calculates nothing) holding kFields, on its own
+// sheet. Every question is answered with `answer`; the texts asked and every error
+// report shown are kept.
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     desktop_.emplace(answer_, &questions_, reports_);
+    window_.emplace(about_, sheet_);
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+      auto* field = window_->findChild<QWidget*>(QString::fromLatin1(kFieldNames[i]));
+      ASSERT_NE(field, nullptr) << kFieldNames[i];
+      Write(field, kFields[i]);
+    }
   }
-  void TearDown() override { desktop_.reset(); }
-
-  // The field texts, each read at most once per order, in the order they were read.
-  std::function<QString(int)> Fields(const std::vector<QString>& texts) {
-    return [this, texts](int order) {
-      reads_.push_back(order);
-      return texts.at(static_cast<std::size_t>(order - 1));
-    };
+  void TearDown() override {
+    window_.reset();
+    desktop_.reset();
   }
 
   Answer answer_ = Answer::Yes;
   QStringList questions_;
   QStringList reports_;
   std::optional<testsupport::AnsweringDesktop> desktop_;
-  std::vector<int> reads_;
+  AboutWindow about_;
+  RecordSheet sheet_;
+  std::optional<RecordWindow> window_;
 };
-
-const std::vector<QString> kFields = {
-    QStringLiteral(" Durand "),   QStringLiteral("Élodie"), QStringLiteral("  /  /    "), QStringLiteral("20/12/2026"),
-    QStringLiteral("Féminin"),    QStringLiteral("abc"),    QStringLiteral("Vin rosé"),   QStringLiteral("12,5"),
-    QStringLiteral("250"),        QStringLiteral("24,65"),  QStringLiteral("165"),        QStringLiteral("172,55"),
-    QStringLiteral("0,586904761904762")};
 
 TEST_F(PrintCommand, AnyAnswerButYesCopiesAndPrintsNothing) {
   for (Answer answer : {Answer::No, Answer::Cancel}) {
     SCOPED_TRACE(static_cast<int>(answer));
-    TQuickReportImage sheet;
-    sheet.SetValue(1, QStringLiteral("ancien"));
+    sheet_.SetValue(sheet_test::ValueOfOrder(1), QStringLiteral("ancien"));
     answer_ = answer;
     questions_.clear();
-    reads_.clear();
-    RunPrintCommand(sheet, Fields(kFields));
+    window_->Print();
     ASSERT_EQ(questions_.size(), 1);
     EXPECT_EQ(questions_.front(), kQuestion);
     EXPECT_EQ(questions_.front().size(), 51);
-    EXPECT_TRUE(reads_.empty()) << "no field is read";
-    EXPECT_EQ(sheet.Value(1), QStringLiteral("ancien"));
-    EXPECT_EQ(sheet.Value(2), QStringLiteral("Nom"));
+    EXPECT_EQ(sheet_.Value(sheet_test::ValueOfOrder(1)), QStringLiteral("ancien"));
+    EXPECT_EQ(sheet_.Value(sheet_test::ValueOfOrder(2)), QStringLiteral("Nom"));
   }
   EXPECT_TRUE(reports_.isEmpty());
 }
@@ -74,13 +101,11 @@ TEST_F(PrintCommand, YesCopiesTheThirteenTextsVerbatimInOrderThenFindsNoPrinter)
   // This test's print server does not exist: no printer is installed.
   ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty())
       << "CUPS_SERVER must lead nowhere for this test (set by its ctest entry)";
-  TQuickReportImage sheet;
-  EXPECT_NO_THROW(RunPrintCommand(sheet, Fields(kFields)));
+  EXPECT_NO_THROW(window_->Print());
   EXPECT_EQ(questions_, QStringList{kQuestion});
-  EXPECT_EQ(reads_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   for (int order = 1; order <= 13; ++order)
-    EXPECT_EQ(sheet.Value(order), kFields[static_cast<std::size_t>(order - 1)]) << order;
-  EXPECT_FALSE(sheet.IsPrinting());
+    EXPECT_EQ(sheet_.Value(sheet_test::ValueOfOrder(order)), kFields[static_cast<std::size_t>(order - 1)]) << order;
+  EXPECT_FALSE(sheet_.IsPrinting());
   EXPECT_TRUE(reports_.isEmpty()) << "no printer: no message";
 }
 
@@ -90,8 +115,7 @@ TEST_F(PrintCommand, NoPrinterSendsNoJobToTheServerThatExists) {
   const QString shared = QStringLiteral("/run/cups/cups.sock");
   const auto before = sheet_test::Jobs(QStringLiteral("PDF"), QStringLiteral("all"), shared);
   if (!before) GTEST_SKIP() << "no shared print server with a queue PDF answers (scripts/cups-start.sh starts one)";
-  TQuickReportImage sheet;
-  RunPrintCommand(sheet, Fields(kFields));
+  window_->Print();
   const auto after = sheet_test::Jobs(QStringLiteral("PDF"), QStringLiteral("all"), shared);
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(sheet_test::HighestJobId(*after), sheet_test::HighestJobId(*before));

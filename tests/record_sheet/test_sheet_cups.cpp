@@ -1,7 +1,6 @@
 // The Print command through the real print server: the shared cupsd that
 // scripts/cups-start.sh starts, with its default cups-pdf queue "PDF". The job is read
 // back as the server records it (ipptool) and as cups-pdf writes it (pdfinfo, pdftotext).
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,9 +9,12 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "about_window/propos.h"
 #include "record_sheet/impression.h"
+#include "record_window/principal.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
 #include "window_base/error_report.h"
@@ -37,10 +39,6 @@ const Record kSecond = {QStringLiteral("GARNIER"), QStringLiteral("Thomas"), QSt
                         QStringLiteral("Whisky"),     QStringLiteral("40"),      QStringLiteral("40"),
                         QStringLiteral("12,8"),       QStringLiteral("183"),    QStringLiteral("89,6"),
                         QStringLiteral("0,2009")};
-
-std::function<QString(int)> FieldsOf(const Record& record) {
-  return [record](int order) { return record.at(static_cast<std::size_t>(order - 1)); };
-}
 
 // The words of a value box, one per order, read from a PDF.
 std::vector<QString> PrintedValues(const QString& pdf) {
@@ -91,8 +89,8 @@ class SheetOnPrintServer : public ::testing::Test {
 };
 
 TEST_F(SheetOnPrintServer, YesPrintsOneA4JobNamedAfterTheReportWithTheRecord) {
-  TQuickReportImage sheet;
-  RunPrintCommand(sheet, FieldsOf(kFirst));
+  RecordSheet sheet;
+  sheet.Print(sheet_test::ValuesOf(kFirst));
   EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'|').toStdString();
 
   const auto job = sheet_test::WaitForCompletedJob(kQueue, before_);
@@ -114,17 +112,19 @@ TEST_F(SheetOnPrintServer, YesPrintsOneA4JobNamedAfterTheReportWithTheRecord) {
 
 TEST_F(SheetOnPrintServer, NoPrintsNothing) {
   answer_ = Answer::No;
-  TQuickReportImage sheet;
-  RunPrintCommand(sheet, FieldsOf(kFirst));
+  RecordSheet sheet;
+  AboutWindow about;
+  RecordWindow window(about, sheet);
+  window.Print();
   // The job, had there been one, is on the server when the command returns.
   EXPECT_TRUE(NewJobs().empty());
   EXPECT_TRUE(reports_.isEmpty());
 }
 
 TEST_F(SheetOnPrintServer, TwoPrintsShowOnlyTheirOwnData) {
-  TQuickReportImage sheet;
-  RunPrintCommand(sheet, FieldsOf(kFirst));
-  RunPrintCommand(sheet, FieldsOf(kSecond));
+  RecordSheet sheet;
+  sheet.Print(sheet_test::ValuesOf(kFirst));
+  sheet.Print(sheet_test::ValuesOf(kSecond));
   const std::vector<sheet_test::Job> jobs = NewJobs();
   ASSERT_EQ(jobs.size(), 2u);
   const QString first = PdfOf(jobs[0].id);
@@ -141,17 +141,17 @@ TEST_F(SheetOnPrintServer, TwoPrintsShowOnlyTheirOwnData) {
 }
 
 TEST_F(SheetOnPrintServer, PrintDuringARunStartsNoSecondRunAndLeavesTheRunIntact) {
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   bool fired = false;
   bool wasPrinting = false;
-  // Clicked while the sheet is produced (the run processes pending events): the command
-  // asks, copies the other record, and its print operation does nothing.
+  // Printed again while the sheet is produced (the run processes pending events): the
+  // other record is copied, and the print operation does nothing.
   QTimer::singleShot(0, [&] {
     fired = true;
     wasPrinting = sheet.IsPrinting();
-    RunPrintCommand(sheet, FieldsOf(kSecond));
+    sheet.Print(sheet_test::ValuesOf(kSecond));
   });
-  RunPrintCommand(sheet, FieldsOf(kFirst));
+  sheet.Print(sheet_test::ValuesOf(kFirst));
   ASSERT_TRUE(fired) << "the run processed no events";
   EXPECT_TRUE(wasPrinting);
   EXPECT_FALSE(sheet.IsPrinting());
@@ -164,7 +164,7 @@ TEST_F(SheetOnPrintServer, PrintDuringARunStartsNoSecondRunAndLeavesTheRunIntact
   for (int order = 1; order <= 13; ++order)
     EXPECT_EQ(printed[static_cast<std::size_t>(order - 1)], kFirst[static_cast<std::size_t>(order - 1)]) << order;
   // The labels keep the texts of the last command.
-  EXPECT_EQ(sheet.Value(1), QStringLiteral("GARNIER"));
+  EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(1)), QStringLiteral("GARNIER"));
   EXPECT_TRUE(reports_.isEmpty());
 }
 

@@ -31,12 +31,11 @@ const std::vector<QString> kRecord = {
     QStringLiteral("500"),      QStringLiteral("20"),   QStringLiteral("160"),        QStringLiteral("140"),
     QStringLiteral("0,606060606060606")};
 
-// Runs the Print command as a click does: from the event loop, through the application
-// object, which shows any error that leaves it.
-void ClickPrint(TQuickReportImage& sheet) {
+// Prints the record as the Print command does after its question: from the event loop,
+// through the application object, which shows any error that leaves it.
+void ClickPrint(RecordSheet& sheet) {
   QMetaObject::invokeMethod(
-      qApp, [&sheet] { RunPrintCommand(sheet, [](int order) { return kRecord.at(static_cast<std::size_t>(order - 1)); }); },
-      Qt::QueuedConnection);
+      qApp, [&sheet] { sheet.Print(sheet_test::ValuesOf(kRecord)); }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
 }
 
@@ -59,11 +58,11 @@ class PrivateServer : public ::testing::Test {
 TEST_F(PrivateServer, QueueWithoutDefaultGivesTheErrorReportAndKeepsTheCopiedTexts) {
   ASSERT_FALSE(QPrinterInfo::availablePrinters().isEmpty());
   ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the private server must have no default queue";
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   ClickPrint(sheet);
   EXPECT_EQ(reports_, QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
   for (int order = 1; order <= 13; ++order)
-    EXPECT_EQ(sheet.Value(order), kRecord[static_cast<std::size_t>(order - 1)]) << order;
+    EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(order)), kRecord[static_cast<std::size_t>(order - 1)]) << order;
   EXPECT_FALSE(sheet.IsPrinting()) << "the run ended with the error";
   const auto jobs = sheet_test::Jobs(Queue(), QStringLiteral("all"));
   ASSERT_TRUE(jobs.has_value());
@@ -90,12 +89,12 @@ TEST_F(PrivateServer, DefaultQueueThatRefusesJobsIsReportedNotSilentlyLost) {
   ASSERT_TRUE(Admin(QStringLiteral("cupsreject"), {refusing}));
   ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), refusing);
 
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   ClickPrint(sheet);
   ASSERT_EQ(reports_.size(), 1);
   EXPECT_TRUE(reports_.front().startsWith(QStringLiteral("L'imprimante « Refus » a refusé la fiche")))
       << reports_.front().toStdString();
-  EXPECT_EQ(sheet.Value(1), kRecord[0]);
+  EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(1)), kRecord[0]);
   EXPECT_FALSE(sheet.IsPrinting());
 }
 

@@ -41,15 +41,16 @@ Record SampleRecord() {
           QStringLiteral("0,344")};
 }
 
-void Fill(TQuickReportImage& sheet, const Record& record) {
-  for (int order = 1; order <= 13; ++order) sheet.SetValue(order, record[static_cast<std::size_t>(order - 1)]);
+void Fill(RecordSheet& sheet, const Record& record) {
+  for (int order = 1; order <= 13; ++order)
+    sheet.SetValue(sheet_test::ValueOfOrder(order), record[static_cast<std::size_t>(order - 1)]);
 }
 
 class SheetPdf : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  std::vector<Word> Words(const TQuickReportImage& sheet, QString* pdf = nullptr) {
+  std::vector<Word> Words(const RecordSheet& sheet, QString* pdf = nullptr) {
     const QString path = dir_.filePath(QStringLiteral("sheet%1.pdf").arg(++count_));
     sheet_test::RenderToPdf(sheet, path);
     if (pdf) *pdf = path;
@@ -109,20 +110,17 @@ void ExpectLabelsInPlace(const std::vector<Word>& words, const Record& record, i
   }
 }
 
-TEST(SheetValues, StartAsThePlaceholderAndTakeOnlyTheThirteenOrders) {
-  TQuickReportImage sheet;
-  for (int order = 1; order <= 13; ++order) EXPECT_EQ(sheet.Value(order), QStringLiteral("Nom")) << order;
-  for (int order : {0, 14, -1}) {
-    EXPECT_THROW(sheet.SetValue(order, QStringLiteral("x")), std::out_of_range) << order;
-    EXPECT_TRUE(sheet.Value(order).isEmpty()) << order;
-  }
-  sheet.SetValue(13, QStringLiteral(" 0,5 "));
-  EXPECT_EQ(sheet.Value(13), QStringLiteral(" 0,5 "));
-  EXPECT_EQ(sheet.Value(12), QStringLiteral("Nom"));
+TEST(SheetValues, StartAsThePlaceholderAndEachTakesItsOwnText) {
+  RecordSheet sheet;
+  for (int order = 1; order <= 13; ++order)
+    EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(order)), QStringLiteral("Nom")) << order;
+  sheet.SetValue(sheet_test::ValueOfOrder(13), QStringLiteral(" 0,5 "));
+  EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(13)), QStringLiteral(" 0,5 "));
+  EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(12)), QStringLiteral("Nom"));
 }
 
 TEST_F(SheetPdf, EveryLabelPrintsInItsBoxWithItsFontAndAlignment) {
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   const Record record = SampleRecord();
   Fill(sheet, record);
   QString pdf;
@@ -206,7 +204,7 @@ TEST_F(SheetPdf, ValueTextsPrintVerbatimAndOnlyTheirFirstLine) {
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TQuickReportImage sheet;
+    RecordSheet sheet;
     Record record = SampleRecord();
     record[static_cast<std::size_t>(c.order - 1)] = c.text;
     Fill(sheet, record);
@@ -237,7 +235,7 @@ TEST_F(SheetPdf, IsOnePageWithTheFixedDensityWhateverTheTexts) {
   };
   for (const auto& [what, text] : texts) {
     SCOPED_TRACE(what);
-    TQuickReportImage sheet;
+    RecordSheet sheet;
     Record record;
     record.fill(text);
     Fill(sheet, record);
@@ -298,7 +296,7 @@ QRectF InkBounds(const QImage& image, const QRectF& areaMm, int dpi) {
 TEST(SheetImage, BandRulesFrameAndPictureAreWhereTheyBelong) {
   constexpr int dpi = 300;
   QImage page = BlankPage(dpi);
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   Fill(sheet, SampleRecord());
   sheet.Render(page);
 
@@ -339,7 +337,7 @@ TEST(SheetImage, PictureIsDrawnAtItsNaturalSizeCentredInItsBox) {
   // with the picture's own.
   constexpr int dpi = 96;
   QImage page = BlankPage(dpi);
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   sheet.Render(page);
   const auto average = [](const QImage& image, const QRect& area) {
     double r = 0, g = 0, b = 0;
@@ -364,7 +362,7 @@ TEST(SheetImage, PictureIsDrawnAtItsNaturalSizeCentredInItsBox) {
 TEST(SheetImage, FontSizesFollowTheDeviceResolution) {
   // The same sheet at 96 and at 300 dpi: the heading and a value cover the same
   // millimetres, so point sizes are the device's points at any resolution.
-  TQuickReportImage sheet;
+  RecordSheet sheet;
   Fill(sheet, SampleRecord());
   const QRectF heading(18.47, 259.24, 171.71, 15.08);
   const QRectF surname(120.07, 47.84, 53.18, 5.29);

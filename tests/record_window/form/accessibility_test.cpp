@@ -50,8 +50,10 @@ QStringList Related(QAccessibleInterface* iface, QAccessible::Relation kind) {
 class RecordWindowReaderTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TForm1> form;
   std::unique_ptr<testsupport::AnsweringDesktop> desktop;
+  std::unique_ptr<AboutWindow> about;
+  std::unique_ptr<RecordSheet> sheet;
+  std::unique_ptr<RecordWindow> form;
 
   QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
   QString TextOf(const char* name) const { return qobject_cast<QLineEdit*>(Child(name))->text(); }
@@ -63,23 +65,20 @@ class RecordWindowReaderTest : public QObject {
     QApplication::setQuitOnLastWindowClosed(false);
     desktop = std::make_unique<testsupport::AnsweringDesktop>(kNo, &questions, errors);
     sobrimex::InstallRecordWindowAccessibility();
-    ProposForm = new TProposForm;
-    QuickReportImage = new TQuickReportImage;
+    about = std::make_unique<AboutWindow>();
+    sheet = std::make_unique<RecordSheet>();
   }
 
   void cleanupTestCase() {
-    delete QuickReportImage;
-    QuickReportImage = nullptr;
-    delete ProposForm;
-    ProposForm = nullptr;
+    sheet.reset();
+    about.reset();
     desktop.reset();
   }
 
   void init() {
     questions.clear();
     errors.clear();
-    form = std::make_unique<TForm1>();
-    Form1 = form.get();
+    form = std::make_unique<RecordWindow>(*about, *sheet);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_VERIFY(!TextOf("FlatEdit3").isEmpty());

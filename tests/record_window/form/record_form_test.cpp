@@ -95,7 +95,7 @@ const char* const kFieldNames[] = {"Edit3",     "Edit4",         "MaskEdit1", "M
                                    "FlatSpinEditInteger1", "Edit5", "FlatComboBox2", "EditFloat", "Edit1",
                                    "FlatEdit4", "FlatEdit",      "Edit12",    "FlatEdit3", "FlatEdit2"};
 
-QMap<QString, QString> AllTexts(TForm1& form) {
+QMap<QString, QString> AllTexts(RecordWindow& form) {
   QMap<QString, QString> texts;
   for (const char* name : kFieldNames) {
     auto* widget = form.findChild<QWidget*>(QString::fromLatin1(name));
@@ -117,6 +117,16 @@ class F1Counter : public QObject {
   }
 };
 
+// The sheet value of each print order 1..13.
+SheetValue SheetValueOfOrder(int order) {
+  static constexpr SheetValue kByOrder[] = {SheetValue::Surname,     SheetValue::FirstName, SheetValue::BirthDate,
+                                            SheetValue::ExamDate,    SheetValue::Sex,       SheetValue::Weight,
+                                            SheetValue::Drink,       SheetValue::Strength,  SheetValue::Volume,
+                                            SheetValue::AlcoholMass, SheetValue::Height,    SheetValue::Energy,
+                                            SheetValue::BloodAlcohol};
+  return kByOrder[order - 1];
+}
+
 QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
@@ -125,9 +135,16 @@ class RecordFormTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<RecordingDesktop> desktop;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<AboutWindow> about;
+  std::unique_ptr<RecordSheet> sheet;
+  std::unique_ptr<RecordWindow> form;
 
   QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
+  // A child of the record window by its component name.
+  template <typename Kind>
+  Kind* Find(const char* name) const {
+    return form->findChild<Kind*>(QString::fromLatin1(name));
+  }
 
   void FocusOn(QWidget* widget) {
     widget->setFocus(Qt::OtherFocusReason);
@@ -146,32 +163,26 @@ class RecordFormTest : public QObject {
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
     QApplication::setQuitOnLastWindowClosed(false);
     desktop = std::make_unique<RecordingDesktop>();
-    ProposForm = new TProposForm;
-    QuickReportImage = new TQuickReportImage;
+    about = std::make_unique<AboutWindow>();
+    sheet = std::make_unique<RecordSheet>();
   }
 
   void cleanupTestCase() {
-    delete QuickReportImage;
-    QuickReportImage = nullptr;
-    delete ProposForm;
-    ProposForm = nullptr;
+    sheet.reset();
+    about.reset();
     desktop.reset();
   }
 
   void init() {
     recorder.Clear();
-    form = std::make_unique<TForm1>();
-    Form1 = form.get();
+    form = std::make_unique<RecordWindow>(*about, *sheet);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     // The first activation runs the estimate.
-    QTRY_VERIFY(!form->FlatEdit->Text().isEmpty());
+    QTRY_VERIFY(!Find<TFlatEdit>("FlatEdit")->Text().isEmpty());
   }
 
-  void cleanup() {
-    form.reset();
-    QVERIFY(Form1 == nullptr);
-  }
+  void cleanup() { form.reset(); }
 
   void initialTextsBeforeAnyClick_data() {
     QTest::addColumn<QString>("name");
@@ -210,18 +221,18 @@ class RecordFormTest : public QObject {
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form->windowTitle(), QStringLiteral("SOBRIMEX 2.2"));
-    QCOMPARE(TForm1::DesignedCaption(),
-             QStringLiteral(" SOBRIMEX ( Version 2.2 , ") + QString::fromUtf8(sobrimex::settings::kRightsNotice) +
-                 QStringLiteral(" )"));
+    QCOMPARE(RecordWindow::DesignedCaption(), QStringLiteral(" SOBRIMEX ( Version 2.2 , ") +
+                                                  QString::fromUtf8(sobrimex::settings::kRightsNotice) +
+                                                  QStringLiteral(" )"));
     QVERIFY(!form->windowIcon().isNull());
     // Centred on the screen.
     const QRect screen = form->screen()->geometry();
     QCOMPARE(form->geometry().topLeft(),
              screen.topLeft() + QPoint((screen.width() - 792) / 2, (screen.height() - 566) / 2));
     // No visible field has the focus: the off-screen button holds it.
-    QCOMPARE(QApplication::focusWidget(), form->Button1);
-    QVERIFY(form->Button1->x() >= TForm1::kClientWidth);
-    QVERIFY(!form->FlatEdit2->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Button1"));
+    QVERIFY(Find<QWidget>("Button1")->x() >= RecordWindow::kClientWidth);
+    QVERIFY(!Find<TFlatEdit>("FlatEdit2")->isVisible());
   }
 
   void tabOrderFromTheInvisibleButtonRoundAgain() {
@@ -281,10 +292,10 @@ class RecordFormTest : public QObject {
   // Beside the panel only the first 31 pixels of the level field show: the leading
   // characters of the long text, as a short text with the same start shows them.
   void longLevelShowsItsLeadingCharacters() {
-    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,101317122593718"));
-    const QImage estimated = form->FlatEdit3->grab().toImage().copy(0, 0, 31, 19);
-    form->FlatEdit3->SetText(QStringLiteral("0,10131"));
-    const QImage leading = form->FlatEdit3->grab().toImage().copy(0, 0, 31, 19);
+    QCOMPARE(Find<TFlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,101317122593718"));
+    const QImage estimated = Find<TFlatEdit>("FlatEdit3")->grab().toImage().copy(0, 0, 31, 19);
+    Find<TFlatEdit>("FlatEdit3")->SetText(QStringLiteral("0,10131"));
+    const QImage leading = Find<TFlatEdit>("FlatEdit3")->grab().toImage().copy(0, 0, 31, 19);
     QCOMPARE(estimated, leading);
   }
 
@@ -308,19 +319,19 @@ class RecordFormTest : public QObject {
     QFETCH(bool, typeFirst);
     QFETCH(QString, changedField);
     QFETCH(QString, changedText);
-    form->FlatComboBox1->SetItemIndex(1);
-    form->FlatComboBox2->SetItemIndex(3);
-    const QString examDate = form->MaskEdit2->Text();
+    Find<TFlatComboBox>("FlatComboBox1")->SetItemIndex(1);
+    Find<TFlatComboBox>("FlatComboBox2")->SetItemIndex(3);
+    const QString examDate = Find<TFlatMaskEdit>("MaskEdit2")->Text();
     QWidget* before = form->findChild<QWidget*>(focusBefore);
     QVERIFY(before);
     FocusOn(before);
     if (typeFirst) {
-      form->MaskEdit1->setCursorPosition(0);
+      Find<TFlatMaskEdit>("MaskEdit1")->setCursorPosition(0);
       QTest::keyClick(before, Qt::Key_1);
-      QVERIFY(form->MaskEdit1->Modified());
+      QVERIFY(Find<TFlatMaskEdit>("MaskEdit1")->Modified());
     }
 
-    QTest::mouseClick(form->Image3, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image3"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
     QMap<QString, QString> expected = {
         {"Edit3", ""},         {"Edit4", ""},          {"MaskEdit1", "  /  /    "},
@@ -331,30 +342,30 @@ class RecordFormTest : public QObject {
     };
     if (!changedField.isEmpty()) expected[changedField] = changedText;
     QCOMPARE(AllTexts(*form), expected);
-    QCOMPARE(QApplication::focusWidget(), form->Edit3);
+    QCOMPARE(QApplication::focusWidget(), Find<TFlatEdit>("Edit3"));
     QVERIFY(recorder.errors.isEmpty());
   }
 
   // (From a spin field the first New also bounds that field when the focus leaves it;
   // the second starts in Edit3 and so leaves the field's New text.)
   void newTwiceIsNewOnce() {
-    FocusOn(form->Edit4);
-    form->Image3Click();
+    FocusOn(Find<TFlatEdit>("Edit4"));
+    form->New();
     const QMap<QString, QString> once = AllTexts(*form);
-    form->Image3Click();
+    form->New();
     QCOMPARE(AllTexts(*form), once);
-    QCOMPARE(QApplication::focusWidget(), form->Edit3);
+    QCOMPARE(QApplication::focusWidget(), Find<TFlatEdit>("Edit3"));
   }
 
   void newDoesNotRecalculateUntilCalculer() {
-    form->Image3Click();
-    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,000"));
-    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    form->New();
+    QCOMPARE(Find<TFlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,000"));
+    QTest::mouseClick(Find<TPictureButton>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     // The New texts 00,00 / 0,0 / 000: zero volume, the level keeps its text.
-    QCOMPARE(form->FlatEdit->Text(), QStringLiteral("0"));
-    QCOMPARE(form->Edit12->Text(), QStringLiteral("0"));
-    QCOMPARE(form->FlatEdit2->Text(), QStringLiteral("0"));
-    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,000"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit")->Text(), QStringLiteral("0"));
+    QCOMPARE(Find<TFlatEdit>("Edit12")->Text(), QStringLiteral("0"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit2")->Text(), QStringLiteral("0"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,000"));
   }
 
   // Calculer reads the texts as they stand, the one being typed included: the picture
@@ -377,20 +388,20 @@ class RecordFormTest : public QObject {
     QFETCH(QString, volume);
     QFETCH(int, sex);
     QFETCH(QStringList, results);
-    form->EditFloat->SetText(strength);
-    form->Edit1->SetText(volume);
-    form->FlatComboBox1->SetItemIndex(sex);
-    FocusOn(form->Edit5);
-    form->Edit5->selectAll();
-    QTest::keyClicks(form->Edit5, weight);
-    QCOMPARE(form->Edit5->Text(), weight);
+    Find<TFlatSpinEditFloat>("EditFloat")->SetText(strength);
+    Find<TFlatSpinEditInteger>("Edit1")->SetText(volume);
+    Find<TFlatComboBox>("FlatComboBox1")->SetItemIndex(sex);
+    FocusOn(Find<TFlatSpinEditFloat>("Edit5"));
+    Find<TFlatSpinEditFloat>("Edit5")->selectAll();
+    QTest::keyClicks(Find<TFlatSpinEditFloat>("Edit5"), weight);
+    QCOMPARE(Find<TFlatSpinEditFloat>("Edit5")->Text(), weight);
 
-    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
-    QCOMPARE(QApplication::focusWidget(), form->Edit5);
-    QCOMPARE(form->Edit5->Text(), weight);
-    QCOMPARE((QStringList{form->FlatEdit->Text(), form->Edit12->Text(), form->FlatEdit2->Text(),
-                          form->FlatEdit3->Text()}),
+    QCOMPARE(QApplication::focusWidget(), Find<TFlatSpinEditFloat>("Edit5"));
+    QCOMPARE(Find<TFlatSpinEditFloat>("Edit5")->Text(), weight);
+    QCOMPARE((QStringList{Find<TFlatEdit>("FlatEdit")->Text(), Find<TFlatEdit>("Edit12")->Text(),
+                          Find<TFlatEdit>("FlatEdit2")->Text(), Find<TFlatEdit>("FlatEdit3")->Text()}),
              results);
     QVERIFY(recorder.errors.isEmpty());
   }
@@ -418,67 +429,67 @@ class RecordFormTest : public QObject {
     edit->setText(text);
     const QMap<QString, QString> before = AllTexts(*form);
 
-    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
     QCOMPARE(recorder.errors, QStringList{message});
     QCOMPARE(AllTexts(*form), before);
-    QCOMPARE(form->FlatEdit->Text(), alcohol);
+    QCOMPARE(Find<TFlatEdit>("FlatEdit")->Text(), alcohol);
     // The window goes on: a corrected text computes again.
     edit->setText(field == "Edit1" ? QStringLiteral("125") : field == "Edit5" ? QStringLiteral("80")
                                                                                : QStringLiteral("12,5"));
-    form->Image1Click();
+    form->Calculate();
     QCOMPARE(recorder.errors.size(), 1);
   }
 
   // Closing a modal window hands the focus back to the record window: no activation,
   // so the results stay as they were.
   void aboutAndCloseLeaveTheResults() {
-    FocusOn(form->Edit5);
-    form->Edit5->SetText(QStringLiteral("80"));
+    FocusOn(Find<TFlatSpinEditFloat>("Edit5"));
+    Find<TFlatSpinEditFloat>("Edit5")->SetText(QStringLiteral("80"));
     bool shown = false;
-    QTimer::singleShot(50, [&shown] {
-      if (QWidget* modal = QApplication::activeWindow(); modal == ProposForm && ProposForm->isVisible()) shown = true;
-      ProposForm->close();
+    QTimer::singleShot(50, [this, &shown] {
+      if (QWidget* modal = QApplication::activeWindow(); modal == about.get() && about->isVisible()) shown = true;
+      about->close();
     });
-    QTest::mouseClick(form->Image7, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image7"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QVERIFY(shown);
-    QVERIFY(!ProposForm->isVisible());
+    QVERIFY(!about->isVisible());
     QTest::qWait(50);
-    QCOMPARE(form->FlatEdit->Text(), QStringLiteral("5"));
-    QCOMPARE(form->FlatEdit2->Text(), QStringLiteral("49,35"));
-    QCOMPARE(form->FlatEdit3->Text(), QStringLiteral("0,101317122593718"));
-    QCOMPARE(form->Edit5->Text(), QStringLiteral("80"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit")->Text(), QStringLiteral("5"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit2")->Text(), QStringLiteral("49,35"));
+    QCOMPARE(Find<TFlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,101317122593718"));
+    QCOMPARE(Find<TFlatSpinEditFloat>("Edit5")->Text(), QStringLiteral("80"));
   }
 
   void printCopiesTheThirteenFieldsInOrder() {
     recorder.answers[kPrintQuestion] = Answer::Yes;
-    form->Edit3->SetText(QStringLiteral("MARTIN"));
-    form->Edit4->SetText(QStringLiteral("Léa"));
-    form->MaskEdit1->SetText(QStringLiteral("5/3/1990"));
-    form->FlatComboBox1->SetItemIndex(1);
-    form->Edit5->SetText(QStringLiteral("61"));
-    form->FlatComboBox2->SetItemIndex(2);
-    form->EditFloat->SetText(QStringLiteral("5,5"));
-    form->Edit1->SetText(QStringLiteral("330"));
-    form->FlatSpinEditInteger1->SetText(QStringLiteral("165"));
-    form->FlatEdit->SetText(QStringLiteral("14,52"));
-    form->Edit12->SetText(QStringLiteral("101,64"));
-    form->FlatEdit3->SetText(QStringLiteral("0,396"));
+    Find<TFlatEdit>("Edit3")->SetText(QStringLiteral("MARTIN"));
+    Find<TFlatEdit>("Edit4")->SetText(QStringLiteral("Léa"));
+    Find<TFlatMaskEdit>("MaskEdit1")->SetText(QStringLiteral("5/3/1990"));
+    Find<TFlatComboBox>("FlatComboBox1")->SetItemIndex(1);
+    Find<TFlatSpinEditFloat>("Edit5")->SetText(QStringLiteral("61"));
+    Find<TFlatComboBox>("FlatComboBox2")->SetItemIndex(2);
+    Find<TFlatSpinEditFloat>("EditFloat")->SetText(QStringLiteral("5,5"));
+    Find<TFlatSpinEditInteger>("Edit1")->SetText(QStringLiteral("330"));
+    Find<TFlatSpinEditInteger>("FlatSpinEditInteger1")->SetText(QStringLiteral("165"));
+    Find<TFlatEdit>("FlatEdit")->SetText(QStringLiteral("14,52"));
+    Find<TFlatEdit>("Edit12")->SetText(QStringLiteral("101,64"));
+    Find<TFlatEdit>("FlatEdit3")->SetText(QStringLiteral("0,396"));
 
-    QTest::mouseClick(form->Image11, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image11"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
     QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
-    const QStringList sheet = {"MARTIN", "Léa", " 5/ 3/1990", Today(), "Féminin", "61", "Bière",
-                               "5,5",    "330", "14,52",      "165",   "101,64", "0,396"};
-    for (int order = 1; order <= 13; ++order) QCOMPARE(QuickReportImage->Value(order), sheet.at(order - 1));
+    const QStringList copied = {"MARTIN", "Léa", " 5/ 3/1990", Today(), "Féminin", "61", "Bière",
+                                "5,5",    "330", "14,52",      "165",   "101,64", "0,396"};
+    for (int order = 1; order <= 13; ++order) QCOMPARE(sheet->Value(SheetValueOfOrder(order)), copied.at(order - 1));
     QVERIFY(recorder.errors.isEmpty());
   }
 
   void printAnsweredNoCopiesNothing() {
-    QuickReportImage->SetValue(1, QStringLiteral("avant"));
-    QTest::mouseClick(form->Image11, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    sheet->SetValue(SheetValueOfOrder(1), QStringLiteral("avant"));
+    QTest::mouseClick(Find<TPictureButton>("Image11"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
-    QCOMPARE(QuickReportImage->Value(1), QStringLiteral("avant"));
+    QCOMPARE(sheet->Value(SheetValueOfOrder(1)), QStringLiteral("avant"));
   }
 
   // F1 reaches the help layer before the focused control, which never sees it; with a
@@ -565,16 +576,16 @@ class RecordFormTest : public QObject {
       QFile help(root.filePath(file));
       QVERIFY(help.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(TForm1::HelpFilePathFor(root.filePath("bin")), root.filePath(expected));
+    QCOMPARE(RecordWindow::HelpFilePathFor(root.filePath("bin")), root.filePath(expected));
   }
 
   void aidePassesTheBareFileName() {
-    QTest::mouseClick(form->Image4, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(Find<TPictureButton>("Image4"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(recorder.help, (QList<HelpCall>{{Help::Index, "sobrimex.chm", 0}}));
   }
 
   void helpClosesWithTheWindow() {
-    form->Image4Click();
+    form->Help();
     recorder.help.clear();
     form.reset();
     QCOMPARE(recorder.help, (QList<HelpCall>{{Help::CloseAll, QString(), 0}}));
@@ -619,7 +630,7 @@ class RecordFormTest : public QObject {
 
   void quitQuestionIsExact() {
     QCOMPARE(kQuitQuestion.size(), 54);
-    QCOMPARE(QString::fromLatin1(TForm1::kQuitQuestion), kQuitQuestion);
+    QCOMPARE(QString::fromLatin1(RecordWindow::kQuitQuestion), kQuitQuestion);
   }
 
   // Yes to the Quit question and a close from the system both end the message loop with
@@ -638,7 +649,7 @@ class RecordFormTest : public QObject {
     bool triggered = false;
     QTimer::singleShot(0, form.get(), [&] {
       triggered = true;
-      if (way == 0) QTest::mouseClick(form->Image8, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+      if (way == 0) QTest::mouseClick(Find<TPictureButton>("Image8"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
       if (way == 1) RightClickAt(QPoint(310, 450));
       if (way == 2) form->close();
     });
@@ -670,12 +681,13 @@ class RecordFormTest : public QObject {
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(window, release);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
-    QCOMPARE(form->Edit3->Text().isEmpty(), runs);
-    QCOMPARE(form->FlatEdit3->Text(), runs ? QStringLiteral("0,000") : QStringLiteral("0,101317122593718"));
+    QCOMPARE(Find<TFlatEdit>("Edit3")->Text().isEmpty(), runs);
+    QCOMPARE(Find<TFlatEdit>("FlatEdit3")->Text(),
+             runs ? QStringLiteral("0,000") : QStringLiteral("0,101317122593718"));
   }
 
   void footerLinkUnderlinesWhileThePointerIsOverIt() {
-    sobrimex::TAsUrlLabel* link = form->AsUrlLabel1;
+    sobrimex::TAsUrlLabel* link = Find<sobrimex::TAsUrlLabel>("AsUrlLabel1");
     QCOMPARE(link->font().pixelSize(), 19);
     QVERIFY(!link->font().underline());
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 232));
@@ -693,7 +705,7 @@ class RecordFormTest : public QObject {
   }
 
   void footerLinkOpensTheMailProgram() {
-    QTest::mouseClick(form->AsUrlLabel1, Qt::LeftButton, Qt::NoModifier, QPoint(113, 11));
+    QTest::mouseClick(Find<sobrimex::TAsUrlLabel>("AsUrlLabel1"), Qt::LeftButton, Qt::NoModifier, QPoint(113, 11));
     QCOMPARE(recorder.links, QStringList{"mailto:" + QString::fromUtf8(sobrimex::settings::kEmailAddress)});
   }
 };
