@@ -22,8 +22,9 @@ class EstimateFields {
 //
 // Reads the weight, strength and volume; writes the alcohol mass and reads it back, writes
 // the energy, then for "Masculin" or "Féminin" writes the distribution volume, reads it back
-// and, unless it is zero, writes the blood alcohol level. Results are written at precision 15.
-void RunEstimate(EstimateFields& fields);
+// and, unless it is zero, writes the blood alcohol level. Results are written at precision 15;
+// every text is read and written with `format`.
+void RunEstimate(EstimateFields& fields, const NumberFormat& format);
 
 // x rounded to the nearest double (ties to even); EOverflow "Débordement en virgule
 // flottante" when that rounding gives an infinity, that is for |x| >= 2^1024 - 2^970.

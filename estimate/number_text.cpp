@@ -10,36 +10,27 @@ namespace sobrimex {
 
 namespace {
 
-// The separator in force, kept with its UTF-8 bytes so texts are matched and written as is.
-struct Separator {
-  char32_t code;
-  char bytes[4];
-  std::size_t length;
-};
-
-Separator g_separator{U'.', {'.', 0, 0, 0}, 1};
-
-bool EncodeUtf8(char32_t c, Separator& out) {
+// The UTF-8 bytes of a character; false for a code point that is no character.
+bool EncodeUtf8(char32_t c, char (&bytes)[4], std::size_t& length) {
   if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-  out.code = c;
   if (c < 0x80) {
-    out.bytes[0] = static_cast<char>(c);
-    out.length = 1;
+    bytes[0] = static_cast<char>(c);
+    length = 1;
   } else if (c < 0x800) {
-    out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-    out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-    out.length = 2;
+    bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+    bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 2;
   } else if (c < 0x10000) {
-    out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-    out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-    out.length = 3;
+    bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 3;
   } else {
-    out.bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-    out.bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out.bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out.bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-    out.length = 4;
+    bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+    bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 4;
   }
   return true;
 }
@@ -75,12 +66,8 @@ inline Extended RoundToWhole(Extended x) {
 
 }  // namespace
 
-char32_t DecimalSeparator() { return g_separator.code; }
-
-void SetDecimalSeparator(char32_t separator) {
-  Separator next{};
-  if (!EncodeUtf8(separator, next)) EncodeUtf8(U'.', next);
-  g_separator = next;
+NumberFormat::NumberFormat(char32_t decimal_separator) {
+  if (EncodeUtf8(decimal_separator, bytes_, length_)) separator_ = decimal_separator;
 }
 
 Extended ScaleByPowerOfTen(Extended x, std::int64_t n) {
@@ -131,8 +118,8 @@ class DigitAccumulator {
 
 }  // namespace
 
-Extended ParseReal(std::string_view text) {
-  const Separator& separator = g_separator;
+Extended ParseReal(std::string_view text, const NumberFormat& format) {
+  const std::string_view separator = format.SeparatorBytes();
   const char* p = text.data();
   const char* const end = p + text.size();
 
@@ -151,9 +138,9 @@ Extended ParseReal(std::string_view text) {
     consumed = true;
   }
   std::int64_t fraction_digits = 0;
-  if (static_cast<std::size_t>(end - p) >= separator.length &&
-      std::memcmp(p, separator.bytes, separator.length) == 0) {
-    p += separator.length;
+  if (static_cast<std::size_t>(end - p) >= separator.size() &&
+      std::memcmp(p, separator.data(), separator.size()) == 0) {
+    p += separator.size();
     consumed = true;
     while (p != end && IsDigit(*p)) {
       m.Add(static_cast<unsigned>(*p - '0'));
@@ -252,7 +239,7 @@ std::string FormatInteger(std::int64_t value) {
   return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
-std::string FormatReal(Extended value, int precision) {
+std::string FormatReal(Extended value, int precision, const NumberFormat& format) {
   const int digits_wanted = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
 
   const Extended::Bits bits = value.ToBits();
@@ -317,9 +304,10 @@ std::string FormatReal(Extended value, int precision) {
   char buffer[64];
   char* out = buffer;
   if (negative) *out++ = '-';
+  const std::string_view separator = format.SeparatorBytes();
   auto put_separator = [&] {
-    std::memcpy(out, g_separator.bytes, g_separator.length);
-    out += g_separator.length;
+    std::memcpy(out, separator.data(), separator.size());
+    out += separator.size();
   };
 
   if (x > digits_wanted || x < -3) {

@@ -179,7 +179,7 @@ void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
   // the platform attaches to it.
   const bool command = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
   if (!typed.isEmpty() && !command) {
-    const QChar decimal = sobrimex::Regional().decimalSeparator;
+    const QChar decimal = sobrimex::Regional().decimalSeparator();
     for (QChar c : typed) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
       if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -240,7 +240,7 @@ TFlatSpinEditBase::Extended TFlatSpinEditFloat::NumberOfText(const QString& text
     negative = true;
   }
   try {
-    const Extended value = sobrimex::ParseReal(cleaned.toStdString());
+    const Extended value = sobrimex::ParseReal(cleaned.toStdString(), regional.numberFormat);
     return negative ? -value : value;
   } catch (const sobrimex::Exception&) {
     return MinValue();
@@ -248,7 +248,7 @@ TFlatSpinEditBase::Extended TFlatSpinEditFloat::NumberOfText(const QString& text
 }
 
 QString TFlatSpinEditFloat::TextOfNumber(Extended value) const {
-  return QString::fromStdString(sobrimex::FormatReal(BoundedNumber(value), precision_));
+  return QString::fromStdString(sobrimex::FormatReal(BoundedNumber(value), precision_, sobrimex::Regional().numberFormat));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -608,7 +608,7 @@ QString RecordWindow::FieldText(Field field) const { return TextOf(FieldWidget(f
 
 void RecordWindow::SetFieldText(Field field, const QString& text) { SetTextOf(FieldWidget(field), text); }
 
-void RecordWindow::Calculate() { sobrimex::RunEstimate(*this); }
+void RecordWindow::Calculate() { sobrimex::RunEstimate(*this, sobrimex::Regional().numberFormat); }
 
 void RecordWindow::New() {
   const std::pair<Field, const char*> resets[] = {

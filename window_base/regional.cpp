@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QObject>
 
-#include "estimate/number_text.h"
 
 namespace sobrimex {
 
@@ -38,7 +37,6 @@ const RegionalSettings& Regional() { return Current(); }
 void ReadRegionalSettings(const QLocale& locale) {
   RegionalSettings s;
   const QString decimal = locale.decimalPoint();
-  s.decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.front();
   s.thousandsSeparator = locale.groupSeparator();
   s.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
   s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
@@ -47,11 +45,10 @@ void ReadRegionalSettings(const QLocale& locale) {
   if (s.shortDateFormat.contains(QLatin1String("MMM")) || s.shortDateFormat.contains(QLatin1String("ddd")))
     s.shortDateFormat = QStringLiteral("dd/MM/yyyy");
   s.dateSeparator = DateSeparatorOf(s.shortDateFormat);
+  // The number texts take the first character of the decimal symbol, "." without one.
+  const std::u32string characters = decimal.toStdU32String();
+  s.numberFormat = NumberFormat(characters.empty() ? U'.' : characters.front());
   Current() = s;
-
-  // The number texts take the first character of the decimal symbol.
-  const std::u32string first = decimal.isEmpty() ? std::u32string(U".") : decimal.left(1).toStdU32String();
-  SetDecimalSeparator(first.empty() ? U'.' : first.front());
 }
 
 void WatchRegionalSettings() {

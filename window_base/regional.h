@@ -1,15 +1,23 @@
 #pragma once
 // The regional settings the program uses, read from QLocale::system() at start-up and
-// again whenever Qt announces a locale change. Reading them also sets the decimal
-// separator in force for the number texts of the estimate.
+// again whenever Qt announces a locale change. They hold the number format every number
+// text of the program is read and written with.
 #include <QChar>
 #include <QLocale>
 #include <QString>
 
+#include "estimate/number_text.h"
+
 namespace sobrimex {
 
 struct RegionalSettings {
-  QChar decimalSeparator = QLatin1Char('.');
+  // The decimal separator: the first character of the regional decimal symbol.
+  NumberFormat numberFormat;
+  // The same separator as the fields see it (its first UTF-16 unit).
+  QChar decimalSeparator() const {
+    const char32_t c = numberFormat.DecimalSeparator();
+    return c < 0x10000 ? QChar(static_cast<char16_t>(c)) : QChar(QChar::highSurrogate(c));
+  }
   QString thousandsSeparator;
   QString currencySymbol;
   QChar dateSeparator = QLatin1Char('/');
@@ -20,7 +28,7 @@ struct RegionalSettings {
 const RegionalSettings& Regional();
 
 // Reads the settings from the given locale (the system's by default) and makes them the
-// ones in force, decimal separator of the number texts included.
+// ones in force, number format included.
 void ReadRegionalSettings(const QLocale& locale = QLocale::system());
 
 // Installs the application-wide watch that re-reads the settings on QEvent::LocaleChange.

@@ -62,11 +62,11 @@ const Values& TheValues() {
 }
 
 void BM_ParseReal(benchmark::State& state) {
-  sobrimex::SetDecimalSeparator(U'.');
+  const sobrimex::NumberFormat point(U'.');
   const auto& texts = Texts();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sobrimex::ParseReal(texts[i]));
+    benchmark::DoNotOptimize(sobrimex::ParseReal(texts[i], point));
     if (++i == texts.size()) i = 0;
   }
 }
@@ -94,11 +94,11 @@ void BM_strtold(benchmark::State& state) {
 BENCHMARK(BM_strtold);
 
 void BM_FormatReal15(benchmark::State& state) {
-  sobrimex::SetDecimalSeparator(U'.');
+  const sobrimex::NumberFormat point(U'.');
   const auto& values = TheValues().portable;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sobrimex::FormatReal(values[i], 15));
+    benchmark::DoNotOptimize(sobrimex::FormatReal(values[i], 15, point));
     if (++i == values.size()) i = 0;
   }
 }
@@ -137,26 +137,28 @@ class Fields : public sobrimex::EstimateFields {
   std::map<sobrimex::EstimateField, std::string> texts;
 };
 
-template <void (*Run)(sobrimex::EstimateFields&), void (*SetSeparator)(char32_t)>
-void RunEstimateWith(benchmark::State& state) {
-  SetSeparator(U',');
+// One complete run: 70,5 kg, 9,6 degrees, 330 ml, Masculin.
+template <typename Run>
+void RunEstimateWith(benchmark::State& state, Run run) {
   using F = sobrimex::EstimateField;
   Fields fields;
   fields.texts = {{F::Weight, "70,5"}, {F::Strength, "9,6"}, {F::Volume, "330"},
                   {F::Sex, "Masculin"}};
   for (auto _ : state) {
-    Run(fields);
+    run(fields);
     benchmark::DoNotOptimize(fields.texts[F::BloodAlcohol]);
   }
 }
 
 void BM_RunEstimate(benchmark::State& state) {
-  RunEstimateWith<sobrimex::RunEstimate, sobrimex::SetDecimalSeparator>(state);
+  const sobrimex::NumberFormat comma(U',');
+  RunEstimateWith(state, [&](Fields& fields) { sobrimex::RunEstimate(fields, comma); });
 }
 BENCHMARK(BM_RunEstimate);
 
 void BM_RunEstimate_x87(benchmark::State& state) {
-  RunEstimateWith<sobrimex::x87::RunEstimate, sobrimex::x87::SetDecimalSeparator>(state);
+  sobrimex::x87::SetDecimalSeparator(U',');
+  RunEstimateWith(state, [](Fields& fields) { sobrimex::x87::RunEstimate(fields); });
 }
 BENCHMARK(BM_RunEstimate_x87);
 

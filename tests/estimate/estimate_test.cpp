@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "estimate/estimate.h"
-#include "separator_guard.h"
+#include "extended_values.h"
 
 namespace sobrimex::testing {
 namespace {
@@ -58,7 +58,7 @@ class Estimate : public ::testing::Test {
   }
   std::string Result(EstimateField field) { return fields_.texts[field]; }
 
-  SeparatorGuard comma_{U','};
+  const NumberFormat comma_{U','};
   MemoryFields fields_;
 };
 
@@ -107,7 +107,7 @@ TEST_F(Estimate, CompleteRuns) {
     SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume + " / " +
                  row.sex);
     Fill(row.weight, row.strength, row.volume, row.sex);
-    ASSERT_NO_THROW(RunEstimate(fields_));
+    ASSERT_NO_THROW(RunEstimate(fields_, comma_));
     EXPECT_EQ(Result(F::AlcoholMass), row.alcohol);
     EXPECT_EQ(Result(F::Energy), row.energy);
     EXPECT_EQ(Result(F::DistributionVolume), row.hidden);
@@ -153,7 +153,7 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
     std::string message;
     bool overflow = false;
     try {
-      RunEstimate(fields_);
+      RunEstimate(fields_, comma_);
       ADD_FAILURE() << "no error";
     } catch (const EOverflow& error) {
       overflow = true;
@@ -175,7 +175,7 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
 
 TEST_F(Estimate, ReadsAndWritesInTheFixedOrder) {
   Fill("70,5", "2,5", "250", "Féminin");
-  RunEstimate(fields_);
+  RunEstimate(fields_, comma_);
   const std::vector<std::string> expected = {
       "read Edit5",          "read EditFloat",     "read Edit1",     "write FlatEdit",
       "read FlatEdit",       "write Edit12",       "read FlatComboBox1", "read FlatComboBox1",
@@ -193,11 +193,11 @@ class RewritingFields : public MemoryFields {
 };
 
 TEST(EstimateReadBack, UsesTheFieldTexts) {
-  SeparatorGuard comma(U',');
+  const NumberFormat comma(U',');
   RewritingFields fields;
   fields.texts = {{F::Weight, "60"}, {F::Strength, "12"}, {F::Volume, "250"},
                   {F::Sex, "Masculin"}};
-  RunEstimate(fields);
+  RunEstimate(fields, comma);
   EXPECT_EQ(fields.texts[F::Energy], "70");  // 7 x the text read back, not 7 x 24
   // "Masculin" at the first read ran the men's steps, "Féminin" at the second the women's.
   EXPECT_EQ(fields.texts[F::DistributionVolume], "36");
@@ -205,11 +205,11 @@ TEST(EstimateReadBack, UsesTheFieldTexts) {
 }
 
 TEST(EstimateReadBack, WorksUnderThePoint) {
-  SeparatorGuard point(U'.');
+  const NumberFormat point(U'.');
   MemoryFields fields;
   fields.texts = {{F::Weight, "70.5"}, {F::Strength, "9.6"}, {F::Volume, "330"},
                   {F::Sex, "Masculin"}};
-  RunEstimate(fields);
+  RunEstimate(fields, point);
   EXPECT_EQ(fields.texts[F::AlcoholMass], "25.344");
   EXPECT_EQ(fields.texts[F::BloodAlcohol], "0.51355623100304");
 }

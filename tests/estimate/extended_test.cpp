@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "estimate/extended.h"
-#include "separator_guard.h"
+#include "extended_values.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 #define SOBRIMEX_X87_AT_HAND 1

@@ -8,7 +8,7 @@
 
 #include "estimate/number_text.h"
 #include "estimate/pow10_tables.h"
-#include "separator_guard.h"
+#include "extended_values.h"
 
 namespace sobrimex::testing {
 namespace {

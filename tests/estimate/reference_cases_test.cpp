@@ -11,7 +11,7 @@
 
 #include "estimate/number_text.h"
 #include "reference_cases.inc"
-#include "separator_guard.h"
+#include "extended_values.h"
 
 namespace sobrimex::testing {
 namespace {
@@ -56,29 +56,29 @@ class Fields : public EstimateFields {
 
 TEST(ReferenceModel, FormatRealMatchesEveryCase) {
   for (const FormatCase& c : kFormatCases) {
-    SeparatorGuard separator(c.separator);
+    const NumberFormat separator(c.separator);
     const Extended value = FromBits(c.significand, c.sign_exponent);
-    EXPECT_EQ(FormatReal(value, c.precision), c.text)
+    EXPECT_EQ(FormatReal(value, c.precision, separator), c.text)
         << std::hex << c.significand << " " << c.sign_exponent << std::dec << " P=" << c.precision;
   }
 }
 
 TEST(ReferenceModel, ParseRealMatchesEveryCase) {
   for (const ParseCase& c : kParseCases) {
-    SeparatorGuard separator(c.separator);
+    const NumberFormat separator(c.separator);
     SCOPED_TRACE(c.text);
     if (c.valid) {
       Extended value = 0;
-      ASSERT_NO_THROW(value = ParseReal(c.text));
+      ASSERT_NO_THROW(value = ParseReal(c.text, separator));
       EXPECT_EQ(BitsOf(value), (Bits{c.significand, c.sign_exponent}));
     } else {
-      EXPECT_THROW(ParseReal(c.text), EConvertError);
+      EXPECT_THROW(ParseReal(c.text, separator), EConvertError);
     }
   }
 }
 
 TEST(ReferenceModel, EstimateMatchesEveryCase) {
-  SeparatorGuard comma(U',');
+  const NumberFormat comma(U',');
   const EstimateField results[] = {EstimateField::AlcoholMass, EstimateField::Energy,
                                    EstimateField::DistributionVolume, EstimateField::BloodAlcohol};
   for (const EstimateCase& c : kEstimateCases) {
@@ -91,7 +91,7 @@ TEST(ReferenceModel, EstimateMatchesEveryCase) {
     for (EstimateField field : results) fields.SetText(field, "?");
     bool overflow = false;
     try {
-      RunEstimate(fields);
+      RunEstimate(fields, comma);
     } catch (const EOverflow&) {
       overflow = true;
     }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "estimate/number_text.h"
-#include "separator_guard.h"
+#include "extended_values.h"
 
 namespace sobrimex::testing {
 namespace {
@@ -41,53 +41,53 @@ constexpr Extended kNearTheTop = Extended::FromBits(0xECB12AED7F5875E1u, 0x7FFE)
 class RoundTrip : public ::testing::TestWithParam<char32_t> {};
 
 TEST_P(RoundTrip, EveryWrittenTextReadsBack) {
-  SeparatorGuard separator(GetParam());
+  const NumberFormat separator(GetParam());
   std::mt19937_64 random(20240611u + GetParam());
   for (int i = 0; i < kValues; ++i) {
     const Extended value = RandomExtended(random);
     for (int precision = 2; precision <= 18; ++precision) {
-      const std::string text = FormatReal(value, precision);
+      const std::string text = FormatReal(value, precision, separator);
       Extended back = 0;
       if (value.Abs() > kNearTheTop) {
         // Rounded up, the text can name a value beyond the range: see TopOfTheRange.
         try {
-          back = ParseReal(text);
+          back = ParseReal(text, separator);
         } catch (const EConvertError&) {
           continue;
         }
       } else {
-        ASSERT_NO_THROW(back = ParseReal(text)) << text;
+        ASSERT_NO_THROW(back = ParseReal(text, separator)) << text;
       }
       // A text rounded down below the smallest normal reads back as a subnormal, written "0".
       if (back.Abs() < Extended::MinNormal()) continue;
       if (precision == 18 || precision == 15 || precision == 9) {
-        EXPECT_EQ(FormatReal(back, precision), text) << "P=" << precision;
+        EXPECT_EQ(FormatReal(back, precision, separator), text) << "P=" << precision;
       }
     }
   }
 }
 
 TEST(RoundTripLimits, TopOfTheRange) {
-  SeparatorGuard comma(U',');
+  const NumberFormat comma(U',');
   // The largest extended value rounds up at 9 digits to a text beyond the range, which
   // ParseReal refuses; at 15 and 18 digits it rounds down and reads back.
   const Extended largest = Extended::Max();
-  EXPECT_EQ(FormatReal(largest, 9), "1,1897315E4932");
-  EXPECT_THROW(ParseReal("1,1897315E4932"), EConvertError);
+  EXPECT_EQ(FormatReal(largest, 9, comma), "1,1897315E4932");
+  EXPECT_THROW(ParseReal("1,1897315E4932", comma), EConvertError);
   for (int precision : {15, 18}) {
-    const std::string text = FormatReal(largest, precision);
-    EXPECT_EQ(FormatReal(ParseReal(text), precision), text);
+    const std::string text = FormatReal(largest, precision, comma);
+    EXPECT_EQ(FormatReal(ParseReal(text, comma), precision, comma), text);
   }
 }
 
 TEST(RoundTripLimits, BottomOfTheRange) {
-  SeparatorGuard comma(U',');
+  const NumberFormat comma(U',');
   const Extended smallest = Extended::MinNormal();
-  EXPECT_EQ(FormatReal(smallest, 9), "3,36210314E-4932");
-  const Extended back = ParseReal("3,36210314E-4932");
+  EXPECT_EQ(FormatReal(smallest, 9, comma), "3,36210314E-4932");
+  const Extended back = ParseReal("3,36210314E-4932", comma);
   EXPECT_EQ(back.Classify(), Extended::Kind::Subnormal);
-  EXPECT_EQ(FormatReal(back, 9), "0");
-  EXPECT_EQ(FormatReal(ParseReal(FormatReal(smallest, 18)), 18), FormatReal(smallest, 18));
+  EXPECT_EQ(FormatReal(back, 9, comma), "0");
+  EXPECT_EQ(FormatReal(ParseReal(FormatReal(smallest, 18, comma), comma), 18, comma), FormatReal(smallest, 18, comma));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, ::testing::Values(U',', U'.', U'\u066B'));

@@ -427,12 +427,12 @@ class ShellTest : public QObject {
 
   void regionalSettingsSetTheNumberSeparator() {
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-    QCOMPARE(sobrimex::Regional().decimalSeparator, QLatin1Char(','));
+    QCOMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char(','));
     QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('/'));
-    QCOMPARE(sobrimex::DecimalSeparator(), U',');
+    QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U',');
     sobrimex::ReadRegionalSettings(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(sobrimex::Regional().decimalSeparator, QLatin1Char('.'));
-    QCOMPARE(sobrimex::DecimalSeparator(), U'.');
+    QCOMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char('.'));
+    QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U'.');
     sobrimex::ReadRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('.'));
     // No regional settings at all: the date fields still get a numeric date.
@@ -480,12 +480,13 @@ class ShellTest : public QObject {
     const QLocale other = system == QStringLiteral(",") ? QLocale(QLocale::English, QLocale::UnitedStates)
                                                         : QLocale(QLocale::French, QLocale::France);
     sobrimex::ReadRegionalSettings(other);
-    QVERIFY(QString(sobrimex::Regional().decimalSeparator) != system);
+    QVERIFY(QString(sobrimex::Regional().decimalSeparator()) != system);
     sobrimex::WatchRegionalSettings();
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(QString(sobrimex::Regional().decimalSeparator), system.left(1));
-    QCOMPARE(QString(QChar(static_cast<char16_t>(sobrimex::DecimalSeparator()))), system.left(1));
+    QCOMPARE(QString(sobrimex::Regional().decimalSeparator()), system.left(1));
+    QCOMPARE(QString(QChar(static_cast<char16_t>(sobrimex::Regional().numberFormat.DecimalSeparator()))),
+             system.left(1));
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
   }
 

@@ -59,6 +59,11 @@ sobrimex::Extended FromBitsText(const std::string& hex) {
   return sobrimex::Extended::FromBits(significand, se);
 }
 
+// The separator of a case: a code point in hex.
+sobrimex::NumberFormat FormatOf(const std::string& hex) {
+  return sobrimex::NumberFormat(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+}
+
 class MapFields : public sobrimex::EstimateFields {
  public:
   std::map<sobrimex::EstimateField, std::string> texts;
@@ -94,8 +99,7 @@ void RunOne(const std::string& line) {
     if (op == "P") {
       std::string sep, text;
       in >> sep >> text;
-      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
-      out += BitsText(sobrimex::ParseReal(FromHex(text)));
+      out += BitsText(sobrimex::ParseReal(FromHex(text), FormatOf(sep)));
     } else if (op == "I") {
       std::string text;
       in >> text;
@@ -104,8 +108,7 @@ void RunOne(const std::string& line) {
       std::string sep, bits;
       int precision = 0;
       in >> sep >> bits >> precision;
-      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
-      out += ToHex(sobrimex::FormatReal(FromBitsText(bits), precision));
+      out += ToHex(sobrimex::FormatReal(FromBitsText(bits), precision, FormatOf(sep)));
     } else if (op == "S") {
       std::string bits;
       long long n = 0;
@@ -127,7 +130,6 @@ void RunOne(const std::string& line) {
     } else if (op == "R") {
       std::string sep, w, s, v, x, hidden, level;
       in >> sep >> w >> s >> v >> x >> hidden >> level;
-      sobrimex::SetDecimalSeparator(static_cast<char32_t>(std::stoul(sep, nullptr, 16)));
       using F = sobrimex::EstimateField;
       fields.texts[F::Weight] = FromHex(w);
       fields.texts[F::Strength] = FromHex(s);
@@ -135,7 +137,7 @@ void RunOne(const std::string& line) {
       fields.texts[F::Sex] = FromHex(x);
       fields.texts[F::DistributionVolume] = FromHex(hidden);
       fields.texts[F::BloodAlcohol] = FromHex(level);
-      sobrimex::RunEstimate(fields);
+      sobrimex::RunEstimate(fields, FormatOf(sep));
       out += fields.writes.empty() ? "_" : fields.writes;
     } else {
       out = "BAD";

@@ -131,7 +131,7 @@ class SpinEditTest : public QObject {
   void regionalSymbolsAreRemoved() {
     const sobrimex::RegionalSettings& regional = sobrimex::Regional();
     auto w = MakeWindow(Kind::Signed);
-    const QString decimal(regional.decimalSeparator);
+    const QString decimal(regional.decimalSeparator());
     w->field->SetText(QStringLiteral("1") + regional.thousandsSeparator + QStringLiteral("234") + decimal +
                       QStringLiteral("5"));
     w->field->setFocus();
@@ -232,7 +232,7 @@ class SpinEditTest : public QObject {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("beeps");
-    const QString decimal(sobrimex::Regional().decimalSeparator);
+    const QString decimal(sobrimex::Regional().decimalSeparator());
     const QString foreign = decimal == "," ? "." : ",";
     QTest::newRow("digits and signs") << Kind::Edit5 << "+-0123456789" << "+-0123456789" << 0;
     QTest::newRow("regional separator") << Kind::Edit5 << "7" + decimal + "5" << "7" + decimal + "5" << 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Sets the decimal separator for one test and puts the previous one back afterwards.
+// Extended values for the tests: their raw fields, and exact ways to write them down.
 #include <cstdint>
 #include <ostream>
 
@@ -16,19 +16,6 @@ inline void PrintTo(const Extended& value, std::ostream* out) {
 }  // namespace sobrimex
 
 namespace sobrimex::testing {
-
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char32_t separator) : previous_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~SeparatorGuard() { SetDecimalSeparator(previous_); }
-  SeparatorGuard(const SeparatorGuard&) = delete;
-  SeparatorGuard& operator=(const SeparatorGuard&) = delete;
-
- private:
-  char32_t previous_;
-};
 
 // The raw 80-bit pattern of an extended value: significand and sign/exponent word.
 struct Bits {
