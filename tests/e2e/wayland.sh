@@ -63,6 +63,8 @@ XS_PID=""
 runtime="$XS_TMP/runtime"
 mkdir -p "$runtime"
 chmod 700 "$runtime"
+# No panel, no screen lock, a plain background; and no on-screen keyboard, which weston
+# otherwise brings up at the bottom of the screen whenever a text field takes the focus.
 cat >"$XS_TMP/weston.ini" <<'EOF'
 [core]
 idle-time=0
@@ -70,6 +72,8 @@ idle-time=0
 panel-position=none
 background-color=0xff202020
 locking=false
+[input-method]
+path=
 EOF
 socket="wayland-sobrimex-$$"
 env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman \
@@ -170,14 +174,29 @@ dialog_shown() {
   changed=$(compare -metric AE "$1" "$XS_TMP/now.png" null: 2>&1)
   [[ $changed =~ ^[0-9]+$ ]] && ((changed > 20000))
 }
-answer_question() { # answer_question KEY SHOT: waits for the dialog, keeps a screenshot, answers
-  if xs_poll 10 dialog_shown "$XS_TMP/before-question.png"; then
-    cp "$XS_TMP/now.png" "$XS_SHOTS/$2.png"
-    wl_key "$1"
-    return 0
+program_ended() { ! kill -0 "$XS_PID" 2>/dev/null; }
+dialog_gone() { ! dialog_shown "$XS_TMP/before-question.png"; }
+# answer_question KEY SHOT DONE...: waits for the dialog, keeps a screenshot, presses KEY
+# until DONE holds. The dialog can be on the screen a moment before the compositor hands
+# it the keyboard; a key pressed that early is lost, so it is pressed again, as a person
+# would, while the dialog is still there.
+answer_question() {
+  local key=$1 shot=$2
+  shift 2
+  if ! xs_poll 10 dialog_shown "$XS_TMP/before-question.png"; then
+    xs_fail "no question dialog appeared ($shot)"
+    return 1
   fi
-  xs_fail "no question dialog appeared ($2)"
-  return 1
+  cp "$XS_TMP/now.png" "$XS_SHOTS/$shot.png"
+  sleep 0.3 # a person's glance at the question
+  local try
+  for try in 1 2 3; do
+    wl_key "$key"
+    xs_poll 3 "$@" && return 0
+    dialog_shown "$XS_TMP/before-question.png" || break
+    xs_log "the dialog is still there after $key (press $try): again"
+  done
+  xs_poll 5 "$@"
 }
 
 # --- One print job through the default queue ---------------------------------------------------
@@ -196,7 +215,7 @@ else
   screen_shot "$XS_TMP/before-question.png"
   touch "$XS_TMP/print-marker"
   wl_click "$XS_PICTURE_X" "${XS_PICTURE_Y[Imprimer]}"
-  answer_question Return wayland-02-print-question
+  answer_question Return wayland-02-print-question dialog_gone
   sheet=""
   find_sheet() {
     local f
@@ -227,8 +246,8 @@ fi
 sleep 0.5
 screen_shot "$XS_TMP/before-question.png"
 wl_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
-answer_question Return wayland-04-quit-question
-if xs_poll 20 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
+answer_question Return wayland-04-quit-question program_ended
+if xs_poll 20 program_ended; then
   wait "$XS_PID"
   xs_check "exit code after Oui" "0" "$?"
   XS_PID=""
