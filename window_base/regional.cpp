@@ -34,6 +34,25 @@ class LocaleWatch : public QObject {
 
 const RegionalSettings& Regional() { return Current(); }
 
+QString WithFullYear(const QString& format) {
+  QString full;
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar c = format.at(i);
+    if (c == QLatin1Char('\'')) {
+      quoted = !quoted;
+      full += c;
+      ++i;
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < format.size() && format.at(i + run) == c) ++run;
+    full += !quoted && c == QLatin1Char('y') && run == 2 ? QStringLiteral("yyyy") : format.mid(i, run);
+    i += run;
+  }
+  return full;
+}
+
 void ReadRegionalSettings(const QLocale& locale) {
   RegionalSettings s;
   const QString decimal = locale.decimalPoint();
@@ -44,6 +63,8 @@ void ReadRegionalSettings(const QLocale& locale) {
   // day out (the C locale's "d MMM yyyy") gets the numeric day/month/year form instead.
   if (s.shortDateFormat.contains(QLatin1String("MMM")) || s.shortDateFormat.contains(QLatin1String("ddd")))
     s.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+  // The date fields hold a four-digit year: "12/21/26" would show as "12/21/__26".
+  s.shortDateFormat = WithFullYear(s.shortDateFormat);
   s.dateSeparator = DateSeparatorOf(s.shortDateFormat);
   // The number texts take the first character of the decimal symbol, "." without one.
   const std::u32string characters = decimal.toStdU32String();

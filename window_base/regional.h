@@ -31,6 +31,10 @@ const RegionalSettings& Regional();
 // ones in force, number format included.
 void ReadRegionalSettings(const QLocale& locale = QLocale::system());
 
+// A short date format with its year in full: a two-digit year ("yy", outside quoted
+// text) becomes four digits, as the date fields hold them ("M/d/yy" -> "M/d/yyyy").
+QString WithFullYear(const QString& format);
+
 // Installs the application-wide watch that re-reads the settings on QEvent::LocaleChange.
 void WatchRegionalSettings();
 

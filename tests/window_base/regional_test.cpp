@@ -1,0 +1,43 @@
+// The regional short date format as the date fields use it: digits only, the year in full.
+#include <QtTest>
+
+#include "window_base/regional.h"
+
+class RegionalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shortDateFormatHasTheYearInFull_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("en_US, M/d/yy") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yyyy" << QChar('/');
+    QTest::newRow("de_DE, dd.MM.yy") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yyyy" << QChar('.');
+    QTest::newRow("fr_FR, already full") << QLocale(QLocale::French, QLocale::France) << "dd/MM/yyyy" << QChar('/');
+    QTest::newRow("C, spelt-out month") << QLocale::c() << "dd/MM/yyyy" << QChar('/');
+  }
+  void shortDateFormatHasTheYearInFull() {
+    QFETCH(QLocale, locale);
+    sobrimex::ReadRegionalSettings(locale);
+    QTEST(sobrimex::Regional().shortDateFormat, "format");
+    QTEST(sobrimex::Regional().dateSeparator, "separator");
+  }
+
+  void onlyATwoDigitYearIsWidened_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("full");
+    QTest::newRow("two digits") << "M/d/yy" << "M/d/yyyy";
+    QTest::newRow("year first") << "yy-MM-dd" << "yyyy-MM-dd";
+    QTest::newRow("four digits stay") << "dd.MM.yyyy" << "dd.MM.yyyy";
+    QTest::newRow("quoted text stays") << "dd/MM/yy 'yy'" << "dd/MM/yyyy 'yy'";
+    QTest::newRow("quote inside quoted text") << "'l''yy' yy" << "'l''yy' yyyy";
+    QTest::newRow("no year") << "dd/MM" << "dd/MM";
+  }
+  void onlyATwoDigitYearIsWidened() {
+    QFETCH(QString, format);
+    QTEST(sobrimex::WithFullYear(format), "full");
+  }
+};
+
+QTEST_GUILESS_MAIN(RegionalTest)
+#include "regional_test.moc"
