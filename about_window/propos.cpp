@@ -17,6 +17,7 @@
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
 #include "window_base/accessibility.h"
+#include "window_base/fonts.h"
 #include "window_base/decor.h"
 #include "window_base/program_settings.h"
 
@@ -151,7 +152,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   qualifications->SetBackground(background_.Picture(faderBox));
 
   auto* title = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
-  title->setFont(PixelFont("Bookman Old Style", 48, true));
+  title->setFont(sobrimex::Bold(PixelFont("Bookman Old Style", 48)));
   title->SetTextColor(Qt::white);
   title->SetShadowColor(Qt::black);
   title->SetShadowSize(3);

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "assets/artwork.h"
+#include "window_base/fonts.h"
 #include "window_base/print_status.h"
 #include "window_base/program_settings.h"
 
@@ -234,7 +235,7 @@ QFont FontOf(Face face) {
     case Face::Heading:
       font = QFont(QStringLiteral("Bookman Old Style"));
       font.setPointSizeF(36.0);
-      font.setBold(true);
+      font = sobrimex::Bold(font);
       break;
     case Face::Value:
       font = QFont(QStringLiteral("Arial"));

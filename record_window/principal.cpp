@@ -31,6 +31,7 @@
 #include "record_window/flat_spin_edit.h"
 #include "record_window/picture_button.h"
 #include "window_base/accessibility.h"
+#include "window_base/fonts.h"
 #include "window_base/decor.h"
 #include "window_base/desktop_services.h"
 #include "window_base/error_report.h"
@@ -382,7 +383,7 @@ void RecordWindow::CreateCaptions() {
 
 void RecordWindow::CreateTitleAndFooter() {
   auto* title = Place(new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this), "Label3D4", 38, 6, 397, 75);
-  title->setFont(PixelFont(QStringLiteral("Bookman Old Style"), 64, true));
+  title->setFont(sobrimex::Bold(PixelFont(QStringLiteral("Bookman Old Style"), 64)));
   title->SetTextColor(kWhite);
   title->SetShadowColor(kBlack);
   title->SetShadowSize(3);

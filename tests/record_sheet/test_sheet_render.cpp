@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QImage>
 #include <QLocale>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>
@@ -108,6 +110,69 @@ void ExpectLabelsInPlace(const std::vector<Word>& words, const Record& record, i
         break;
     }
   }
+}
+
+// The page's content streams, inflated.
+QByteArray PageContent(const QString& pdfPath) {
+  QFile file(pdfPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  QByteArray content;
+  for (qsizetype at = data.indexOf("stream"); at >= 0; at = data.indexOf("stream", at + 6)) {
+    if (at >= 3 && data.mid(at - 3, 3) == "end") continue;
+    qsizetype begin = at + 6;
+    if (data.mid(begin, 2) == "\r\n") begin += 2; else if (data.at(begin) == '\n') begin += 1; else continue;
+    const qsizetype finish = data.indexOf("endstream", begin);
+    if (finish < 0) break;
+    // qUncompress wants the inflated size first; a generous one will do.
+    QByteArray packed("\x04\x00\x00\x00", 4);
+    packed += data.mid(begin, finish - begin);
+    const QByteArray inflated = qUncompress(packed);
+    if (inflated.contains(" Tf")) content += inflated;
+  }
+  return content;
+}
+
+// How many glyphs each text run set in font resource `font` draws.
+std::vector<int> GlyphRuns(const QByteArray& content, const QByteArray& font) {
+  std::vector<int> runs;
+  const QList<QByteArray> tokens = content.simplified().split(' ');
+  bool inFont = false;
+  for (qsizetype i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] == "Tf") inFont = i >= 2 && tokens[i - 2] == font;
+    if (tokens[i] == "Tf" && inFont) runs.push_back(0);
+    if (tokens[i] == "Tm" && inFont && !runs.empty() && runs.back() > 0) runs.push_back(0);  // drawn again from a new origin
+    if (tokens[i] == "ET") inFont = false;
+    if (tokens[i] == "Tj" && inFont && !runs.empty()) ++runs.back();
+  }
+  return runs;
+}
+
+// The heading is set in Bookman's bold face itself (URW Bookman Demi here): no bold is
+// made up by drawing the word a second time a little to the right.
+TEST_F(SheetPdf, HeadingPrintsOnceInItsBoldFace) {
+  RecordSheet sheet;
+  Fill(sheet, SampleRecord());
+  QString pdf;
+  Words(sheet, &pdf);
+  QProcess fonts;
+  fonts.start(QStringLiteral("pdffonts"), {pdf});
+  ASSERT_TRUE(fonts.waitForFinished(20000));
+  // "URWBookman-Demi   CID TrueType   Identity-H   yes no yes   7  0": the resource is /F7.
+  QByteArray resource;
+  QString face;
+  for (const QByteArray& line : fonts.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 3 || !(fields[0].contains("Bookman") || fields[0].contains("Bonum"))) continue;
+    face = QString::fromLatin1(fields[0]);
+    resource = "/F" + fields[fields.size() - 2];
+  }
+  ASSERT_FALSE(resource.isEmpty()) << "a Bookman stand-in prints the heading";
+  if (face.contains(QStringLiteral("URWBookman"))) {
+    EXPECT_EQ(face.toStdString(), "URWBookman-Demi");
+  }
+  const std::vector<int> runs = GlyphRuns(PageContent(pdf), resource);
+  EXPECT_EQ(runs, std::vector<int>{8}) << "one run of the eight letters of SOBRIMEX";
 }
 
 TEST(SheetValues, StartAsThePlaceholderAndEachTakesItsOwnText) {
