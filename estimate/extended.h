@@ -19,6 +19,7 @@
 // The encodings the x87 unit refuses as operands (an unnormal, a pseudo-infinity, a
 // pseudo-NaN) give the default NaN in every operation; a pseudo-denormal (exponent 0, integer
 // bit set) is taken at its value, as the hardware does.
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -122,11 +123,8 @@ class Extended {
  private:
   static constexpr Extended FromMagnitude(bool negative, std::uint64_t magnitude) {
     if (magnitude == 0) return FromBits(0, negative ? 0x8000 : 0);
-    int shift = 0;
-    while ((magnitude >> 63) == 0) {
-      magnitude <<= 1;
-      ++shift;
-    }
+    const int shift = std::countl_zero(magnitude);
+    magnitude <<= shift;
     const auto exponent = static_cast<std::uint16_t>(16383 + 63 - shift);
     return FromBits(magnitude, static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0)));
   }
