@@ -5,6 +5,11 @@
 #   packaging/debian/build-deb.sh [BUILD_DIR]   builds the .deb in BUILD_DIR (build-deb)
 include(GNUInstallDirs)
 
+# A Windows build ships through an installer of its own: all that follows is for Linux.
+if(WIN32)
+  return()
+endif()
+
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(packaging_generated ${PROJECT_BINARY_DIR}/packaging)
 set(SOBRIMEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/sobrimex)
