@@ -12,7 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-cross}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-jobs=${CROSS_JOBS:-6}
+# Four builds run side by side, two jobs each.
+jobs=${CROSS_JOBS:-2}
 source_dir=$root/tests/estimate/cross
 
 # name | cmake arguments | command that runs a program of the target
