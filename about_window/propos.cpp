@@ -27,8 +27,9 @@ const QColor kMaroon(128, 0, 0);
 const QColor kOrange(230, 115, 0);
 const QColor kLightYellow(255, 255, 128);
 
+// A font of the layout, asked for by the family installed for it.
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool underline = false) {
-  QFont font(QString::fromLatin1(family));
+  QFont font(sobrimex::InstalledFamily(QString::fromLatin1(family)));
   font.setPixelSize(pixels);
   font.setBold(bold);
   font.setUnderline(underline);

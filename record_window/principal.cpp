@@ -53,8 +53,9 @@ const QColor kScratchFocused(255, 255, 183);  // 12058623
 // No control of the window has a help context of its own, nor has the window.
 constexpr quint32 kHelpContext = 0;
 
+// A font of the layout, asked for by the family installed for it.
 QFont PixelFont(const QString& family, int pixels, bool bold = false) {
-  QFont font(family);
+  QFont font(sobrimex::InstalledFamily(family));
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;

@@ -7,6 +7,31 @@
 
 namespace sobrimex {
 
+namespace {
+
+struct Substitution {
+  const char* family;
+  const char* substitutes[2];
+};
+
+constexpr Substitution kSubstitutions[] = {
+    {"Arial", {"Liberation Sans", "Arimo"}},
+    {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
+    {"Bookman Old Style", {"URW Bookman", "TeX Gyre Bonum"}},
+};
+
+// Whether the font database holds the family; a family some foundries share is listed
+// as "Family [foundry]".
+bool Installed(const QStringList& families, const QString& family) {
+  const QString withFoundry = family + QStringLiteral(" [");
+  for (const QString& installed : families)
+    if (installed.compare(family, Qt::CaseInsensitive) == 0 || installed.startsWith(withFoundry, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 QFont Bold(QFont font) {
   font.setBold(true);
   const QFontInfo chosen(font);
@@ -20,11 +45,21 @@ QFont Bold(QFont font) {
 }
 
 void InstallFontSubstitutes() {
-  QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"),
-                             {QStringLiteral("URW Bookman"), QStringLiteral("TeX Gyre Bonum")});
+  for (const Substitution& s : kSubstitutions)
+    QFont::insertSubstitutions(QString::fromLatin1(s.family),
+                               {QString::fromLatin1(s.substitutes[0]), QString::fromLatin1(s.substitutes[1])});
+}
+
+QString InstalledFamily(const QString& layoutFamily) {
+  for (const Substitution& s : kSubstitutions) {
+    if (layoutFamily.compare(QLatin1String(s.family), Qt::CaseInsensitive) != 0) continue;
+    const QStringList families = QFontDatabase::families();
+    if (Installed(families, layoutFamily)) return layoutFamily;
+    for (const char* substitute : s.substitutes)
+      if (Installed(families, QLatin1String(substitute))) return QString::fromLatin1(substitute);
+    break;
+  }
+  return layoutFamily;
 }
 
 }  // namespace sobrimex
