@@ -53,10 +53,10 @@ class TAccessibleList : public QAccessibleWidget, public QAccessibleTextInterfac
   }
   int childCount() const override { return 1; }
   QAccessibleInterface* child(int index) const override {
-    return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    return index == 0 ? QAccessible::queryAccessibleInterface(List()->ListView()) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    return child && child->object() == List()->view() ? 0 : -1;
+    return child && child->object() == List()->ListView() ? 0 : -1;
   }
   QStringList actionNames() const override {
     return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction(),

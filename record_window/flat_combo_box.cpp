@@ -2,10 +2,12 @@
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
@@ -87,13 +89,20 @@ class TFlatComboView : public QListView {
   TFlatComboBox* combo_;
 };
 
+namespace {
+// One style serves every list of the program; it lives as long as the application.
+QStyle* FlatComboStyle() {
+  static QPointer<TFlatComboStyle> style;
+  if (!style) {
+    style = new TFlatComboStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+}  // namespace
+
 TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
-  auto* style = new TFlatComboStyle;
-  style->setParent(this);
-  setStyle(style);
-  setView(new TFlatComboView(this));
-  setItemDelegate(new TFlatItemDelegate(this));
   setMaxVisibleItems(8);
   // Only the left button and Tab give the focus: a right-click belongs to the window.
   setFocusPolicy(Qt::TabFocus);
@@ -126,7 +135,7 @@ QString TFlatComboBox::Text() const {
 
 void TFlatComboBox::SetItemHeight(int pixels) {
   itemHeight_ = pixels > 0 ? pixels : 1;
-  if (view() != nullptr) view()->doItemsLayout();
+  if (listViewMade_) view()->doItemsLayout();
   update();
 }
 
@@ -179,9 +188,23 @@ QSize TFlatComboBox::minimumSizeHint() const {
   return {base.width(), fontMetrics().height() + 6};
 }
 
+QAbstractItemView* TFlatComboBox::ListView() {
+  if (!listViewMade_) {
+    listViewMade_ = true;
+    // The style only decides how the list opens, and setting it makes Qt's own view at
+    // once: it comes first, so the popup is made for it; then the view is replaced by
+    // ours. The closed list is drawn by paintEvent and sized as by the application style,
+    // the base of this one.
+    setStyle(FlatComboStyle());
+    setView(new TFlatComboView(this));
+    setItemDelegate(new TFlatItemDelegate(this));
+  }
+  return view();
+}
+
 void TFlatComboBox::showPopup() {
   if (ReadOnly()) return;
-  view()->setFont(font());
+  ListView()->setFont(font());
   popupShown_ = true;
   QComboBox::showPopup();
   update();
@@ -265,6 +288,8 @@ void TFlatComboBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  // Qt makes the popup before it opens it: ours, with its style, must exist by then.
+  ListView();
   QComboBox::mousePressEvent(event);
 }
 

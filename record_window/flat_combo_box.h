@@ -1,6 +1,7 @@
 #pragma once
 // List-only drop-down list with the flat look (sex, drink type): entries drawn 2 pixels
 // from the left on 13-pixel rows, at most 8 rows open, selection by typed prefix.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QStringList>
 
@@ -43,6 +44,10 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
   // Returns true when the character was taken as part of the prefix.
   bool TypePrefixCharacter(const QString& character);
 
+  // The opened list's view, made at its first use: most lists of a window are never
+  // opened, and the popup with its view and scroll bars is most of a list's cost.
+  QAbstractItemView* ListView();
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   void showPopup() override;
@@ -61,6 +66,7 @@ class TFlatComboBox : public QComboBox, public TFlatLook {
   // Adds a character to the typed prefix (Backspace shortens it) and gives the first
   // entry that begins with it, or -1.
   int MatchPrefix(const QString& character);
+  bool listViewMade_ = false;
   bool popupShown_ = false;
   int itemHeight_ = 13;
   QColor colorArrow_{0, 0, 0};

@@ -1,5 +1,6 @@
 // Drop-down lists: entries and selection without events, selection by typed prefix with
 // its 500 ms pause, the opened list's rows, the look, and right-clicks left to the window.
+#include <QApplication>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,6 +138,34 @@ class ComboBoxTest : public QObject {
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(w->field->Text(), "Vodka");
+  }
+
+  // A window's lists are built without their popups, most are never opened; opened,
+  // they share one style of their own.
+  void popupMadeAtFirstOpening() {
+    // Built as the record window builds it: in its window, which has its font already.
+    QWidget window;
+    window.setFont(fieldtest::WindowFont());
+    auto* list = new TFlatComboBox(&window);
+    list->SetItems(kDrinks);
+    list->SetItemIndex(21);
+    list->setGeometry(10, 10, 105, 19);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(list->findChildren<QAbstractItemView*>().isEmpty());
+    QCOMPARE(list->style(), QApplication::style());
+
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(50, 9));
+    const QList<QAbstractItemView*> views = list->findChildren<QAbstractItemView*>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views.front(), list->ListView());
+    QTRY_VERIFY(views.front()->isVisible());
+    list->hidePopup();
+    TFlatComboBox other;
+    other.ListView();
+    QVERIFY(other.style() != QApplication::style());
+    QCOMPARE(other.style(), list->style());
   }
 
   void rightClickBelongsToTheWindow() {
