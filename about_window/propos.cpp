@@ -1,16 +1,15 @@
 #include "about_window/propos.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QEventLoop>
-#include <QHideEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStringList>
 #include <utility>
 
@@ -99,7 +98,7 @@ QAccessibleInterface* FaderFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   namespace settings = sobrimex::settings;
   static const bool readable = [] {
     sobrimex::InstallAccessibility();
@@ -114,6 +113,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   setWindowTitle(QStringLiteral(" A propos"));
   setFixedSize(kClientWidth, kClientHeight);
   setWindowModality(Qt::ApplicationModal);
+  // The window places itself (centred on the screen when first shown, see ShowModal),
+  // not where Qt would put a dialog.
+  setAttribute(Qt::WA_Moved);
   // Closing hides the window; it lives until the program ends and never ends it.
   setAttribute(Qt::WA_QuitOnClose, false);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -197,12 +199,10 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Fra
   qualifications->SetActive(true);
 }
 
-AboutWindow::~AboutWindow() {
-  if (modalLoop_) modalLoop_->quit();
-}
+AboutWindow::~AboutWindow() = default;
 
 int AboutWindow::ShowModal() {
-  if (modalLoop_) return 0;  // already on show; the record window is disabled meanwhile
+  if (inModalLoop_) return 0;  // already on show; the record window is disabled meanwhile
   const QPointer<QWidget> previous = QApplication::activeWindow();
   if (!placed_) {
     // Centred on the screen the first time; later showings reuse the place.
@@ -212,21 +212,23 @@ int AboutWindow::ShowModal() {
     }
     placed_ = true;
   }
-  modalResult_ = 0;
-  show();
+  // Qt's own modal loop; the window has no buttons, so every way of closing it gives the
+  // result Cancel.
+  const QPointer<AboutWindow> self(this);
+  inModalLoop_ = true;
+  exec();
+  if (!self) return kModalResultCancel;
+  inModalLoop_ = false;
+  if (previous && previous != this && previous->isVisible()) previous->activateWindow();
+  return kModalResultCancel;
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window takes the keyboard when it opens, also where no window manager would
+  // hand it over.
   raise();
   activateWindow();
-
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  const QPointer<AboutWindow> self(this);
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (!self) return kModalResultCancel;
-  modalLoop_ = nullptr;
-  if (isVisible()) hide();
-  if (modalResult_ == 0) modalResult_ = kModalResultCancel;
-  if (previous && previous != this && previous->isVisible()) previous->activateWindow();
-  return modalResult_;
 }
 
 void AboutWindow::CloseFromMenu() { close(); }
@@ -244,22 +246,13 @@ void AboutWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
-  // The window has no keyboard commands; only the context-menu key, which some
-  // platforms deliver as a plain key, closes it like a right-click.
+  // The window has no keyboard commands: not even Escape and Enter, which a dialog would
+  // take as Cancel and OK. Only the context-menu key, which some platforms deliver as a
+  // plain key, closes it like a right-click.
   if (event->key() == Qt::Key_Menu) {
     event->accept();
     CloseFromMenu();
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-void AboutWindow::closeEvent(QCloseEvent* event) {
-  modalResult_ = kModalResultCancel;
-  event->accept();  // hides the window; it is never destroyed here
-}
-
-void AboutWindow::hideEvent(QHideEvent* event) {
-  if (modalLoop_ && !event->spontaneous()) modalLoop_->quit();
-  QWidget::hideEvent(event);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The About window (unit Propos).
-#include <QWidget>
+#include <QDialog>
 
 #include "window_base/decor.h"
 
-class QEventLoop;
 
-class AboutWindow : public QWidget {
+class AboutWindow : public QDialog {
   Q_OBJECT
  public:
   // The modal result of a closed About window (the window has no buttons).
@@ -16,9 +15,10 @@ class AboutWindow : public QWidget {
 
   explicit AboutWindow(QWidget* parent = nullptr);
   ~AboutWindow() override;
-  // Shows the window modally (the other windows disabled) and returns when it is closed.
+  // Shows the window modally (the other windows disabled) and returns when it is closed;
+  // a call while it is on show returns 0 at once.
   int ShowModal();
-  bool InModalLoop() const { return modalLoop_ != nullptr; }
+  bool InModalLoop() const { return inModalLoop_; }
   // The background, computed once at creation.
   const sobrimex::TGradient& Background() const { return background_; }
 
@@ -30,12 +30,10 @@ class AboutWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   sobrimex::TGradient background_;
-  QEventLoop* modalLoop_ = nullptr;
+  bool inModalLoop_ = false;
   bool placed_ = false;
-  int modalResult_ = 0;
 };
