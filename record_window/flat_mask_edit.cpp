@@ -375,26 +375,33 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
 
 QMenu* TFlatMaskEdit::CreateEditMenu() {
   QMenu* menu = createStandardContextMenu();
-  // The standard entries would edit the text freely; the date keeps its mask. They are
-  // known by their (translated) texts, the shortcut after the tab left out.
-  const auto entry = [menu](const char* source) -> QAction* {
+  // The standard entries would edit the text freely; the date keeps its mask. Qt names
+  // them by object name from 6.5 on ("edit-undo", ...), which survives translation; the
+  // Qt 6.4 of Debian 12 leaves them unnamed, and there they are known by QLineEdit's
+  // translated texts, the shortcut after the tab left out.
+  const auto entry = [menu](const char* objectName, const char* source) -> QAction* {
     const QString wanted = QLineEdit::tr(source);
-    for (QAction* action : menu->actions())
-      if (action->text().section(QLatin1Char('\t'), 0, 0) == wanted) return action;
-    return nullptr;
+    QAction* byText = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(objectName)) return action;
+      if (byText == nullptr && action->objectName().isEmpty() &&
+          action->text().section(QLatin1Char('\t'), 0, 0) == wanted)
+        byText = action;
+    }
+    return byText;
   };
   const bool editable = !ReadOnly();
-  for (const char* source : {"&Undo", "&Redo"})
-    if (QAction* action = entry(source)) action->setEnabled(false);
+  for (QAction* action : {entry("edit-undo", "&Undo"), entry("edit-redo", "&Redo")})
+    if (action != nullptr) action->setEnabled(false);
   const auto rewire = [this](QAction* action, bool enabled, auto handler) {
     if (action == nullptr) return;
     QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, handler);
   };
-  rewire(entry("Cu&t"), editable && hasSelectedText(), [this] { Cut(); });
-  rewire(entry("&Paste"), editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(); });
-  rewire(entry("Delete"), editable && hasSelectedText(), [this] {
+  rewire(entry("edit-cut", "Cu&t"), editable && hasSelectedText(), [this] { Cut(); });
+  rewire(entry("edit-paste", "&Paste"), editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(); });
+  rewire(entry("edit-delete", "Delete"), editable && hasSelectedText(), [this] {
     if (hasSelectedText()) Delete();
   });
   return menu;
