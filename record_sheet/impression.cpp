@@ -309,6 +309,10 @@ QList<qsizetype> CharacterBoundaries(const QString& text) {
 // last whole word that fits, or, when the first word alone is too wide, after the last
 // character that fits (at least one). `rest` becomes what follows the line, the blanks
 // of the break dropped.
+//
+// QTextLayout (WrapAtWordBoundaryOrAnywhere) is not used: it breaks at every line-break
+// opportunity of Unicode's rules, after a hyphen for one ("Jean-" / "Pierre"),
+// where the sheet's labels break between blank-separated words only.
 QString NextLine(QStringView paragraph, double width, const QFontMetricsF& metrics, QStringView& rest) {
   if (metrics.horizontalAdvance(paragraph.toString()) <= width) {
     rest = QStringView();

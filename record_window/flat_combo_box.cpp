@@ -149,6 +149,10 @@ void TFlatComboBox::SetColorArrowBackground(const QColor& color) {
   update();
 }
 
+// Qt's own typed search (QAbstractItemView::keyboardSearch) is not used: its pause is the
+// platform's keyboardInputInterval, not a fixed 500 ms, a repeated first letter steps
+// through the entries that start with it instead of lengthening the prefix, and it has
+// no Backspace.
 int TFlatComboBox::MatchPrefix(const QString& character) {
   const qint64 now = sobrimex::Desktop().Milliseconds();
   if (IsBackspace(character)) {

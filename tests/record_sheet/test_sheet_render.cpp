@@ -264,6 +264,10 @@ TEST_F(SheetPdf, ValueTextsPrintVerbatimAndOnlyTheirFirstLine) {
          EXPECT_NEAR(bounds.left(), box.left, kTolerance);
          EXPECT_LE(bounds.right(), box.left + box.width + kTolerance);
        }},
+      // Two of these names are wider than the box: the line ends after the first one,
+      // not after the hyphen of the second.
+      {"hyphenated names break between words only", 1,
+       QStringLiteral("Martin-Dupont Martin-Dupont Martin-Dupont"), exactly("Martin-Dupont")},
       {"text of two lines", 7, QStringLiteral("Bière\nblonde"), exactly("Bière")},
       {"markup-like text", 1, QStringLiteral("<b>O'Brien</b> & fils"), exactly("<b>O'Brien</b> & fils")},
   };
