@@ -1,6 +1,6 @@
 #pragma once
-// The program's pictures, drawn as SVG sources under assets/ and rendered on demand
-// (each is rendered once and kept).
+// The program's pictures: drawn from their SVG sources under assets/svg/ at build time
+// and compiled in as finished bitmaps; each is read on first use and kept.
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -19,7 +19,8 @@ enum class ButtonPicture { Blank, QuillAndInkwell, Sketch, LightBulb, QuestionMa
 QPixmap ButtonPixmap(ButtonPicture which);
 
 // The record window's illustration (white-wine glass, red-wine glass, dark green bottle,
-// corkscrew with its cork, no background), rendered at the given size.
+// corkscrew with its cork, no background), at the given size: the bitmap drawn for one
+// or two device pixels per pixel, scaled smoothly for other sizes.
 QPixmap Illustration(QSize size);
 
 // The About window's 49 x 73 picture on its pale green ground (206,237,220), bottle on
