@@ -13,7 +13,11 @@ TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
   // is not repainted on every step of a fade.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
-  timer_.setInterval(interval_);
+  // Each tick is set for the time it is due, to the millisecond: a coarse timer would
+  // let the 30 ms steps and the 1250 ms hold run late by a few per cent, and a timer
+  // restarted after each tick would add the tick's own time to every interval.
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
   clock_.start();
   connect(&timer_, &QTimer::timeout, this, &TTextFader::OnTimer);
 }
@@ -34,18 +38,26 @@ void TTextFader::SetActive(bool active) {
   if (timer_.isActive() || sleeping_ || finished_) return;
   dueAt_ = clock_.elapsed() + interval_;
   if (isVisible()) {
-    timer_.start(interval_);
+    Schedule();
   } else {
     sleeping_ = true;
   }
 }
 
+void TTextFader::Schedule() {
+  timer_.start(static_cast<int>(std::max<qint64>(0, dueAt_ - clock_.elapsed())));
+}
+
 void TTextFader::OnTimer() {
   const qint64 now = clock_.elapsed();
+  // The next tick is due one interval after this one was due, however late it ran; a
+  // tick held up longer than its interval (a command that kept the program busy) starts
+  // the count again from now instead of running the missed ones in a burst.
+  const qint64 due = now - dueAt_ > interval_ ? now : dueAt_;
   Tick();
-  dueAt_ = now + interval_;
-  // The first tick after showing came after what was left of an interval.
-  if (timer_.isActive() && timer_.interval() != interval_) timer_.start(interval_);
+  if (finished_) return;
+  dueAt_ = due + interval_;
+  Schedule();
 }
 
 void TTextFader::CatchUp() {
@@ -62,7 +74,7 @@ void TTextFader::showEvent(QShowEvent* event) {
   if (sleeping_) {
     CatchUp();
     sleeping_ = false;
-    if (!finished_) timer_.start(static_cast<int>(std::max<qint64>(0, dueAt_ - clock_.elapsed())));
+    if (!finished_) Schedule();
   }
   QWidget::showEvent(event);
 }
@@ -77,11 +89,8 @@ void TTextFader::hideEvent(QHideEvent* event) {
 }
 
 void TTextFader::SetInterval(int ms) {
-  if (ms == interval_) return;
+  // The next tick is set from this one's due time once the tick is over.
   interval_ = ms;
-  // Changing a running timer's interval restarts it from now, as the next tick is due
-  // that long after this one.
-  if (timer_.isActive()) timer_.start(interval_);
 }
 
 void TTextFader::Tick() {

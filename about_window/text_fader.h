@@ -79,6 +79,8 @@ class TTextFader : public QWidget {
   void ForgetRenderedLines();
   void SetInterval(int ms);
   void OnTimer();
+  // Sets the timer for dueAt_.
+  void Schedule();
   // Runs the ticks that fell due while the line was hidden.
   void CatchUp();
   const TTextFader& Synced() const {
