@@ -39,8 +39,9 @@ class Extended {
   enum class Kind { Zero, Subnormal, Normal, Infinite, NaN };
 
   constexpr Extended() = default;
-  // Every integer of up to 64 bits is exactly an extended value.
+  // Every integer of up to 64 bits is exactly an extended value (a bool is no number here).
   template <std::integral Integer>
+    requires(!std::same_as<Integer, bool>)
   constexpr Extended(Integer value) {  // NOLINT: a number like any other
     if constexpr (std::is_signed_v<Integer>) {
       const bool negative = value < 0;
