@@ -10,11 +10,11 @@ set(CMAKE_RC_COMPILER  ${SOBRIMEX_MINGW_TRIPLE}-windres)
 set(CMAKE_AR           ${SOBRIMEX_MINGW_TRIPLE}-ar)
 set(CMAKE_RANLIB       ${SOBRIMEX_MINGW_TRIPLE}-ranlib)
 
-# Libraries and headers only from the target's own root and the cross Qt; programs from the host.
+# Libraries, headers and packages only from the target's own root and the cross Qt;
+# programs from the build machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${SOBRIMEX_MINGW_TRIPLE})
-if(DEFINED ENV{SOBRIMEX_QT_MINGW})
-  list(APPEND CMAKE_FIND_ROOT_PATH $ENV{SOBRIMEX_QT_MINGW})
-endif()
+# The cross-built Qt is found where CMAKE_PREFIX_PATH names it.
+list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,0 +1,47 @@
+# The Windows build (mingw-w64, cmake/mingw-w64.cmake): Qt without its SVG module, the
+# build machine's picture renderer, googletest built from source for the target, and the
+# test programs run under wine.
+if(NOT CMAKE_CROSSCOMPILING)
+  message(FATAL_ERROR "The Windows build is a cross build: configure with -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake")
+endif()
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
+
+# QtSvg has no Windows build here: the renderer is built natively (with the build
+# machine's Qt) and run on the build machine.
+set(SOBRIMEX_ARTWORK_RENDER "" CACHE FILEPATH "The picture renderer built for the build machine")
+if(NOT EXISTS "${SOBRIMEX_ARTWORK_RENDER}")
+  message(FATAL_ERROR "Set SOBRIMEX_ARTWORK_RENDER to the natively built sobrimex_artwork_render")
+endif()
+add_executable(sobrimex_artwork_render IMPORTED GLOBAL)
+set_target_properties(sobrimex_artwork_render PROPERTIES IMPORTED_LOCATION "${SOBRIMEX_ARTWORK_RENDER}")
+
+
+if(SOBRIMEX_TESTS)
+  set(SOBRIMEX_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources (package googletest)")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${SOBRIMEX_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
+
+# Test programs run under wine, in a private prefix inside the build folder that the
+# wine_prefix fixture (tests/windows) creates first.
+set(SOBRIMEX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "The wine prefix of the tests")
+function(sobrimex_wine_test target)
+  add_test(NAME ${target} COMMAND ${target} ${ARGN})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "WINEPREFIX=${SOBRIMEX_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
+    FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix LABELS wine)
+endfunction()
+
+# Where wine finds the DLLs of the test programs that use Qt: Qt's own (its plug-ins sit
+# beside them, in ../plugins) and mingw's runtime.
+get_filename_component(sobrimex_qt_bin "${Qt6_DIR}/../../../bin" ABSOLUTE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE sobrimex_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+                OUTPUT_VARIABLE sobrimex_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(sobrimex_libstdcxx_dir "${sobrimex_libstdcxx}" DIRECTORY)
+get_filename_component(sobrimex_winpthread_dir "${sobrimex_winpthread}" REALPATH)
+get_filename_component(sobrimex_winpthread_dir "${sobrimex_winpthread_dir}" DIRECTORY)
+set(SOBRIMEX_WINE_DLL_DIRS ${sobrimex_qt_bin} ${sobrimex_libstdcxx_dir} ${sobrimex_winpthread_dir})
