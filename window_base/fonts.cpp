@@ -17,7 +17,14 @@ struct Substitution {
 constexpr Substitution kSubstitutions[] = {
     {"Arial", {"Liberation Sans", "Arimo"}},
     {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
+#ifdef Q_OS_WIN
+    // Windows' own serif face, then a TrueType one of free font sets (as under wine).
+    // Never a CFF-outline font: a printer driver that downloads TrueType outlines (wine's
+    // PostScript driver) fails on those.
+    {"Bookman Old Style", {"Georgia", "Liberation Serif"}},
+#else
     {"Bookman Old Style", {"URW Bookman", "TeX Gyre Bonum"}},
+#endif
 };
 
 // Whether the font database holds the family; a family some foundries share is listed
