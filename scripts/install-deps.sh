@@ -16,6 +16,7 @@ PACKAGES=(
   googletest g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user
   qt6-wayland weston qt6-translations-l10n
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

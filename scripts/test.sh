@@ -37,6 +37,9 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'xvfb|bench' || st
 step "number texts and estimate on i386, ARM64 and 53-bit long double (qemu-user)"
 bash scripts/cross-test.sh "$root/build-cross" || status=1
 
+step "Windows build (mingw-w64), its installer and its tests under wine"
+bash tests/windows/run.sh "$root/build-windows" || status=1
+
 step "fuzzing the number texts"
 if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh "$root/build-fuzz" "${FUZZ_SECONDS:-60}" || status=1

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: the installer built with mingw-w64 and makensis
+# (packaging/windows/build-installer.sh), the cross-built test programs under wine, then
+# the installer and the program end to end under wine (wine_session.sh).
+#   tests/windows/run.sh [BUILD_FOLDER]          (default: build-windows)
+# SOBRIMEX_HOST_BUILD: the native build whose picture renderer is reused (default: build).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$(realpath -m "${1:-$root/build-windows}")
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+export SOBRIMEX_HOST_BUILD=${SOBRIMEX_HOST_BUILD:-$root/build}
+status=0
+
+installer=$(bash "$root/packaging/windows/build-installer.sh" "$out" | tail -n 1) || {
+  echo "the Windows build failed"
+  exit 1
+}
+echo "installer: $installer ($(du -h "$installer" | cut -f1))"
+
+ctest --test-dir "$out/cross" --output-on-failure -j"$jobs" || status=1
+
+bash "$root/tests/windows/wine_session.sh" "$installer" "$out/e2e" || status=1
+echo "screenshots of the Windows build: $out/e2e/screenshots"
+exit "$status"

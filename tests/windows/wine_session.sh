@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# The Windows build end to end, under wine on a private X server, driven with real X input
+# (xdotool) like a person would: the silent install, the program from its installed place,
+# its window, an estimate, the About window, the help viewer, the quit question, printing
+# through wine's spooler, and the silent uninstall.
+#
+#   tests/windows/wine_session.sh INSTALLER WORK_FOLDER
+#
+# WORK_FOLDER gets a fresh wine prefix (prefix/) and the screenshots (screenshots/), which
+# stay for a person to look at. Printing needs a print server with a default queue that
+# writes PDF files (scripts/cups-start.sh); without one it is skipped with a message.
+# Exit code: 0 when every check passed, 1 otherwise.
+set -uo pipefail
+
+installer=$(readlink -f "${1:?usage: wine_session.sh INSTALLER WORK_FOLDER}")
+work=$(realpath -m "${2:?usage: wine_session.sh INSTALLER WORK_FOLDER}")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/xsession.sh
+source "$here/../e2e/xsession.sh"
+
+mkdir -p "$work"
+XS_TMP=$(mktemp -d "$work/run.XXXXXX")
+XS_SHOTS=$work/screenshots
+mkdir -p "$XS_SHOTS"
+rm -f "$XS_SHOTS"/*.png "$XS_SHOTS"/*.pdf
+trap 'wine_cleanup; rm -rf "$XS_TMP"' EXIT
+trap 'exit 130' INT TERM
+
+for tool in wine wineserver Xvfb xdotool xclip xwininfo import convert xdpyinfo; do
+  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
+done
+[ -f "$installer" ] || xs_die "no installer at $installer"
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes the Windows regional settings from LANG, and the character set of what it
+# hands to Linux (the print job's name, for one) from the C library's locale: without a
+# French UTF-8 locale on the machine, a private one is made for wine.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; then
+  mkdir -p "$work/locale"
+  [ -d "$work/locale/fr_FR.UTF-8" ] || localedef -i fr_FR -f UTF-8 "$work/locale/fr_FR.UTF-8" 2>/dev/null ||
+    xs_log "no French UTF-8 locale for wine: non-ASCII text handed to Linux loses its accents"
+  export LOCPATH=$work/locale
+fi
+wine() { LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 command wine "$@"; }
+drive_c=$WINEPREFIX/drive_c
+install_dir="$drive_c/Program Files/SOBRIMEX"
+install_dir_win='C:\Program Files\SOBRIMEX'
+start_menu_entry="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/SOBRIMEX 2.2.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SOBRIMEX'
+
+wine_cleanup() {
+  xs_cleanup
+  wineserver -k >/dev/null 2>&1
+  return 0
+}
+
+# Every window on this private X server is one of the program's (or of its help viewer):
+# wine gives them no process number of the Linux kind.
+xs_windows() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
+    local WIDTH="" HEIGHT="" X="" Y=""
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT|X|Y)=')"
+    [ -n "$WIDTH" ] || continue
+    printf '%s %sx%s+%s+%s %s\n' "$w" "$WIDTH" "$HEIGHT" "$X" "$Y" "$(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+}
+
+xs_start_xvfb
+rm -rf "$WINEPREFIX"
+bash "$here/wine-prefix.sh" "$WINEPREFIX" || xs_die "no wine prefix"
+
+# --- 1. The silent install ------------------------------------------------------------------
+wine "$installer" /S </dev/null >"$XS_TMP/install.log" 2>&1
+install_code=$?
+wineserver -w
+xs_check "installer exit code" "0" "$install_code"
+installed=()
+while IFS= read -r f; do installed+=("$f"); done < <(cd "$install_dir" 2>/dev/null && find . -type f | sort)
+for f in sobrimex.exe sobrimex.chm desinstaller.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll \
+  platforms/qwindows.dll imageformats/qjpeg.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  [ -f "$install_dir/$f" ] && xs_pass "installed $f" || xs_fail "not installed: $f"
+done
+[ -f "$start_menu_entry" ] && xs_pass "Start menu entry" || xs_fail "no Start menu entry at $start_menu_entry"
+registry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName    REG_SZ    SOBRIMEX 2.2" "DisplayVersion    REG_SZ    2.2" \
+  "UninstallString    REG_SZ    \"$install_dir_win\\desinstaller.exe\""; do
+  grep -qF -- "$value" <<<"$registry" && xs_pass "Add/Remove Programs: $value" ||
+    xs_fail "Add/Remove Programs lacks '$value'"
+done
+
+# --- 2. The program from its installed place, as the Start menu starts it -------------------
+xs_program_env
+(cd "$install_dir" && exec "${XS_ENV[@]}" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES" wine "$install_dir_win\\sobrimex.exe" </dev/null >"$XS_TMP/program.log" 2>&1) &
+XS_PID=$!
+xs_log "program started (PID $XS_PID)"
+xs_wait_record_window 60
+xs_expect_field FlatEdit3 "0,101317122593718" 20
+xs_shot 01-record-window
+
+info=$(xwininfo -id "$XS_WID")
+geometry_of() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+xs_check "client width" "$XS_RECORD_WIDTH" "$(geometry_of Width)"
+xs_check "client height" "$XS_RECORD_HEIGHT" "$(geometry_of Height)"
+xs_check "left edge (centred)" "$(((XS_SCREEN_WIDTH - XS_RECORD_WIDTH) / 2))" "$(geometry_of 'Absolute upper-left X')"
+xs_check "top edge (centred)" "$(((XS_SCREEN_HEIGHT - XS_RECORD_HEIGHT) / 2))" "$(geometry_of 'Absolute upper-left Y')"
+# No title bar: the client area is the whole window, and no frame window of wine's
+# surrounds it (a window with a caption would be taller than its client by the caption).
+xs_check "border width" "0" "$(geometry_of 'Border width')"
+xs_check "top row colours" "128,0,0" "$(xs_colours "$XS_SHOTS/01-record-window.png" "${XS_RECORD_WIDTH}x1+0+0" | paste -sd' ')"
+xs_check "bottom row colours" "230,115,0" \
+  "$(xs_colours "$XS_SHOTS/01-record-window.png" "${XS_RECORD_WIDTH}x1+0+$((XS_RECORD_HEIGHT - 1))" | paste -sd' ')"
+column=$(convert "$XS_SHOTS/01-record-window.png" -crop "1x${XS_RECORD_HEIGHT}+$XS_BACKGROUND_X+0" +repage -depth 8 txt:- |
+  sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } END { exit bad }' <<<"$column"; then
+  xs_pass "the background column runs from maroon to orange without a step back"
+else
+  xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
+fi
+xs_expect_field FlatEdit "5"
+xs_expect_field Edit12 "35"
+xs_expect_field MaskEdit2 "$(date +%d/%m/%Y)"
+
+# --- 3. A weight, Féminin, Calculer -------------------------------------------------------
+xs_focus
+xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
+xdotool key ctrl+a
+xdotool type --delay 30 "80"
+xdotool key shift+Tab shift+Tab
+xdotool type --delay 30 "f"
+xs_picture Calculer
+xs_expect_field FlatEdit "5"
+xs_expect_field Edit12 "35"
+xs_expect_field FlatEdit3 "0,104166666666667"
+xs_expect_field Edit5 "80"
+xs_shot 02-calculated
+
+# --- Imprimer, through wine's spooler to the print server -----------------------------------
+pdf_user=$(id -un)
+pdf_dir="$(getent passwd "$pdf_user" | cut -d: -f6)/PDF"
+if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
+elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$default_queue" ]; then
+  xs_log "SKIP printing: the print server has no default queue"
+else
+  surname_typed="wine$(tr -dc 'a-z' </dev/urandom | head -c 6)"
+  surname=${surname_typed^^}
+  xs_read_field Edit3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$surname_typed"
+  xs_expect_field Edit3 "$surname"
+  touch "$XS_TMP/print-marker"
+  xs_picture Imprimer
+  xs_answer_question Return 03-print-question
+  find_sheet() {
+    local f
+    for f in "$pdf_dir"/*.pdf; do
+      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
+      if pdftotext -layout "$f" - 2>/dev/null | grep -q "$surname"; then
+        sheet=$f
+        return 0
+      fi
+    done
+    return 1
+  }
+  sheet=""
+  if xs_poll 90 find_sheet; then
+    xs_pass "printed sheet $sheet"
+    cp "$sheet" "$XS_SHOTS/04-sheet.pdf"
+    text=$(pdftotext -layout "$sheet" -)
+    for expected in "$surname" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
+      "$(date +%d/%m/%Y)" "Evaluation de la consommation alcoolique" "Alcoolémie" "Densité de l' alccol"; do
+      if grep -qF -- "$expected" <<<"$text"; then xs_pass "sheet shows '$expected'"; else xs_fail "sheet lacks '$expected'"; fi
+    done
+    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
+    uri="ipp://localhost/printers/$default_queue"
+    if [ -z "$job" ]; then
+      xs_fail "the sheet's file name $sheet gives no job number"
+    else
+      get_job="$here/../record_sheet/get-job.test"
+      attributes=$(ipptool -tv -d user="$pdf_user" -d job="$job" "$uri" "$get_job" 2>/dev/null)
+      job_name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
+      xs_check "document name of job $job" " Aperçu avant impression" "$job_name"
+    fi
+    rm -f "$sheet"
+  else
+    xs_fail "no PDF holding '$surname' appeared in $pdf_dir within 90 s"
+  fi
+fi
+
+# --- 4. A propos, closed by a right-click ---------------------------------------------------
+xs_focus
+xs_picture Apropos
+about_size="401x236"
+about_visible() {
+  local id geometry name
+  while read -r id geometry name; do
+    [ "${geometry%%+*}" == "$about_size" ] && about=$id && about_geometry=$geometry && return 0
+  done < <(xs_windows)
+  return 1
+}
+about=""
+if xs_poll 10 about_visible; then
+  xs_pass "About window shown ($about_geometry)"
+  xs_check "About window position (centred)" "$about_size+$(((XS_SCREEN_WIDTH - 401) / 2))+$(((XS_SCREEN_HEIGHT - 236) / 2))" "$about_geometry"
+  sleep 0.5
+  xs_shot 05-about "$about"
+  xs_click 200 160 3 "$about"
+  if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
+    xs_pass "a right-click closed the About window"
+  else
+    xs_fail "a right-click did not close the About window"
+  fi
+else
+  xs_fail "the A propos picture showed no 401x236 window"
+fi
+
+# --- 5. F1: wine's HTML Help viewer on the installed help file ------------------------------
+help_title="Aide de SOBRIMEX 2.2"
+xs_focus
+xdotool key F1
+if xs_poll 30 xs_has_window "$help_title"; then
+  help=$(xs_find_window "$help_title")
+  xs_pass "F1 opened the help viewer '$help_title'"
+  sleep 1
+  xs_shot 06-help "$help"
+else
+  xs_fail "F1 opened no window titled '$help_title'; windows: $(xs_windows | tr '\n' ';')"
+fi
+
+# --- 6. The quit question from a right-click, answered Oui: exit code 0 ---------------------
+xs_focus
+xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
+xs_answer_question Return 07-quit-question
+if xs_poll 30 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
+  wait "$XS_PID"
+  xs_check "exit code after Oui" "0" "$?"
+  XS_PID=""
+else
+  xs_fail "the program did not end after Oui"
+fi
+# The help viewer closed with the program.
+xs_poll 10 xs_no_window "$help_title" && xs_pass "no help window left after the end" ||
+  xs_fail "a help window stayed open after the program ended"
+wineserver -w
+
+# --- 7. The silent uninstall removes every installed file -----------------------------------
+wine "$install_dir_win\\desinstaller.exe" /S </dev/null >"$XS_TMP/uninstall.log" 2>&1
+xs_check "uninstaller exit code" "0" "$?"
+wineserver -w
+left=0
+for f in "${installed[@]}"; do
+  if [ -e "$install_dir/$f" ]; then
+    xs_fail "left after uninstall: $f"
+    left=$((left + 1))
+  fi
+done
+[ "$left" -eq 0 ] && [ "${#installed[@]}" -gt 0 ] && xs_pass "all ${#installed[@]} installed files removed"
+[ ! -e "$install_dir" ] && xs_pass "the install folder is gone" || xs_fail "the install folder is still there"
+[ ! -e "$start_menu_entry" ] && xs_pass "the Start menu entry is gone" || xs_fail "the Start menu entry is still there"
+if wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  xs_fail "the Add/Remove Programs entry is still there"
+else
+  xs_pass "the Add/Remove Programs entry is gone"
+fi
+
+if [ "$XS_FAILURES" -eq 0 ]; then
+  xs_log "all checks passed; screenshots in $XS_SHOTS"
+  exit 0
+fi
+xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
+cat "$XS_TMP/program.log" >&2
+exit 1
