@@ -110,7 +110,7 @@ class WindowsPlatformTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const HWND hwnd = reinterpret_cast<HWND>(window.winId());
-    const QChar before = sobrimex::Regional().decimalSeparator;
+    const QChar before = sobrimex::Regional().decimalSeparator();
 
     UserLocaleSetting decimal(LOCALE_SDECIMAL, L";");
     QVERIFY(decimal.ok());
@@ -118,12 +118,12 @@ class WindowsPlatformTest : public QObject {
     Announce(hwnd, L"Environment");
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
-    QCOMPARE(sobrimex::Regional().decimalSeparator, before);
+    QCOMPARE(sobrimex::Regional().decimalSeparator(), before);
 
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().decimalSeparator, QLatin1Char(';'));
+    QTRY_COMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char(';'));
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
 
@@ -131,7 +131,7 @@ class WindowsPlatformTest : public QObject {
     UserLocaleSetting again(LOCALE_SDECIMAL, L"#");
     QVERIFY(again.ok());
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().decimalSeparator, QLatin1Char('#'));
+    QTRY_COMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char('#'));
     QCOMPARE(counter.count, 2);
   }
 
