@@ -276,7 +276,10 @@ std::string FormatReal(Extended value, int precision, const NumberFormat& format
     ++x;
   }
 
-  // The eighteen digits d1 ... d18 of N.
+  // The eighteen digits d1 ... d18 of N. These, and the rounding to P digits below, are our
+  // own: std::to_chars on a floating value rounds the exact binary value (or gives the
+  // shortest text), while the rules round the eighteen-digit N, so a (P+1)-th digit of 5 goes
+  // away from zero whatever the binary value holds beyond it.
   unsigned char digit[18];
   std::uint64_t whole = n.ToUint64();
   for (int i = 17; i >= 0; --i) {
