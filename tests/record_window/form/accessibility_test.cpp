@@ -21,6 +21,7 @@
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
+#include "record_window_host.h"
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/test_main.h"
 
@@ -51,40 +52,26 @@ class RecordWindowReaderTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<testsupport::AnsweringDesktop> desktop;
-  std::unique_ptr<AboutWindow> about;
-  std::unique_ptr<RecordSheet> sheet;
-  std::unique_ptr<RecordWindow> form;
+  windowtest::RecordWindowHost host;
+  std::unique_ptr<RecordWindow>& form = host.window;
 
   QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
   QString TextOf(const char* name) const { return qobject_cast<QLineEdit*>(Child(name))->text(); }
 
  private slots:
   void initTestCase() {
-    sobrimex::InstallFontSubstitutes();
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-    QApplication::setQuitOnLastWindowClosed(false);
     desktop = std::make_unique<testsupport::AnsweringDesktop>(kNo, &questions, errors);
     sobrimex::InstallRecordWindowAccessibility();
-    about = std::make_unique<AboutWindow>();
-    sheet = std::make_unique<RecordSheet>();
   }
-
-  void cleanupTestCase() {
-    sheet.reset();
-    about.reset();
-    desktop.reset();
-  }
+  void cleanupTestCase() { desktop.reset(); }
 
   void init() {
     questions.clear();
     errors.clear();
-    form = std::make_unique<RecordWindow>(*about, *sheet);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(host.Open());
     QTRY_VERIFY(!TextOf("FlatEdit3").isEmpty());
   }
-
-  void cleanup() { form.reset(); }
+  void cleanup() { host.Close(); }
 
   void windowIsAFrameOfWhatCanBeSeen() {
     QAccessibleInterface* window = Reader(form.get());

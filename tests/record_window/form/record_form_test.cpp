@@ -25,6 +25,7 @@
 #include "record_window/flat_spin_edit.h"
 #include "record_window/picture_button.h"
 #include "record_window/principal.h"
+#include "record_window_host.h"
 #include "tests/support/desktop_stand_in.h"
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
@@ -135,9 +136,10 @@ class RecordFormTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<RecordingDesktop> desktop;
-  std::unique_ptr<AboutWindow> about;
-  std::unique_ptr<RecordSheet> sheet;
-  std::unique_ptr<RecordWindow> form;
+  windowtest::RecordWindowHost host;
+  std::unique_ptr<AboutWindow>& about = host.about;
+  std::unique_ptr<RecordSheet>& sheet = host.sheet;
+  std::unique_ptr<RecordWindow>& form = host.window;
 
   QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
   // A child of the record window by its component name.
@@ -158,31 +160,15 @@ class RecordFormTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    sobrimex::InstallFontSubstitutes();
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-    QApplication::setQuitOnLastWindowClosed(false);
-    desktop = std::make_unique<RecordingDesktop>();
-    about = std::make_unique<AboutWindow>();
-    sheet = std::make_unique<RecordSheet>();
-  }
-
-  void cleanupTestCase() {
-    sheet.reset();
-    about.reset();
-    desktop.reset();
-  }
+  void initTestCase() { desktop = std::make_unique<RecordingDesktop>(); }
+  void cleanupTestCase() { desktop.reset(); }
 
   void init() {
     recorder.Clear();
-    form = std::make_unique<RecordWindow>(*about, *sheet);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     // The first activation runs the estimate.
-    QTRY_VERIFY(!Find<TFlatEdit>("FlatEdit")->Text().isEmpty());
+    QVERIFY(host.Open());
   }
-
-  void cleanup() { form.reset(); }
+  void cleanup() { host.Close(); }
 
   void initialTextsBeforeAnyClick_data() {
     QTest::addColumn<QString>("name");

@@ -1,0 +1,53 @@
+#pragma once
+// The record window as the program builds it, for the tests of the window: the About
+// window and the sheet it is handed live for the whole test run, a new window for each
+// test function, shown and active with the results of its first activation.
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+#include <memory>
+
+#include "about_window/propos.h"
+#include "record_sheet/impression.h"
+#include "record_window/flat_edit.h"
+#include "record_window/principal.h"
+#include "window_base/fonts.h"
+#include "window_base/regional.h"
+
+namespace windowtest {
+
+class RecordWindowHost {
+ public:
+  // French regional settings, the program's fonts; the window never ends the run.
+  RecordWindowHost() {
+    sobrimex::InstallFontSubstitutes();
+    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    QApplication::setQuitOnLastWindowClosed(false);
+    about = std::make_unique<AboutWindow>();
+    sheet = std::make_unique<RecordSheet>();
+  }
+  ~RecordWindowHost() {
+    window.reset();
+    sheet.reset();
+    about.reset();
+  }
+  RecordWindowHost(const RecordWindowHost&) = delete;
+  RecordWindowHost& operator=(const RecordWindowHost&) = delete;
+
+  // Opens a new window; true once it is active and its first estimate has written the
+  // alcohol mass.
+  bool Open() {
+    window = std::make_unique<RecordWindow>(*about, *sheet);
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get())) return false;
+    const auto* alcoholMass = window->findChild<TFlatEdit*>(QStringLiteral("FlatEdit"));
+    return alcoholMass != nullptr && QTest::qWaitFor([&] { return !alcoholMass->Text().isEmpty(); });
+  }
+  void Close() { window.reset(); }
+
+  std::unique_ptr<AboutWindow> about;
+  std::unique_ptr<RecordSheet> sheet;
+  std::unique_ptr<RecordWindow> window;
+};
+
+}  // namespace windowtest
