@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -18,7 +19,9 @@
 #include <unistd.h>
 
 #include "record_sheet/impression.h"
+#include "window_base/fonts.h"
 #include "window_base/program_settings.h"
+#include "window_base/regional.h"
 
 #ifndef SHEET_TEST_GET_JOBS
 #error "SHEET_TEST_GET_JOBS names the ipptool test file"
@@ -192,6 +195,11 @@ const ExpectedLabel& ExpectedValue(int order) {
     if (label.order == order) return label;
   }
   throw std::out_of_range("no value label of order " + std::to_string(order));
+}
+
+void UseProgramSettings() {
+  sobrimex::InstallFontSubstitutes();
+  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
 }
 
 SheetValue ValueOfOrder(int order) {

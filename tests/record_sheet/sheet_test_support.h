@@ -57,6 +57,9 @@ struct ExpectedLabel {
 const std::vector<ExpectedLabel>& ExpectedLabels();
 const ExpectedLabel& ExpectedValue(int order);
 
+// The settings the sheet is printed in: the program's fonts, French regional settings.
+void UseProgramSettings();
+
 // The sheet value a print order 1..13 stands for, as the record window copies them.
 SheetValue ValueOfOrder(int order);
 // A record's thirteen texts, by print order, as the sheet takes them.

@@ -127,7 +127,6 @@ TEST_F(PrintCommand, NoPrinterSendsNoJobToTheServerThatExists) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   sobrimex::TApplication app(argc, argv);
-  sobrimex::InstallFontSubstitutes();
-  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  sheet_test::UseProgramSettings();
   return RUN_ALL_TESTS();
 }

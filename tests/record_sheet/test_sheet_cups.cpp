@@ -173,8 +173,7 @@ TEST_F(SheetOnPrintServer, PrintDuringARunStartsNoSecondRunAndLeavesTheRunIntact
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   sobrimex::TApplication app(argc, argv);
-  sobrimex::InstallFontSubstitutes();
-  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  sheet_test::UseProgramSettings();
 
   // These tests need the shared print server with "PDF" as its default queue.
   const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();

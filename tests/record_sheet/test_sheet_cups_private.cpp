@@ -107,7 +107,6 @@ int main(int argc, char** argv) {
     return 77;
   }
   sobrimex::TApplication app(argc, argv);
-  sobrimex::InstallFontSubstitutes();
-  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  sheet_test::UseProgramSettings();
   return RUN_ALL_TESTS();
 }

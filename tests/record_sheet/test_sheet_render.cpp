@@ -459,7 +459,6 @@ TEST(SheetImage, FontSizesFollowTheDeviceResolution) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  sobrimex::InstallFontSubstitutes();
-  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+  sheet_test::UseProgramSettings();
   return RUN_ALL_TESTS();
 }
