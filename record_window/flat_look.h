@@ -3,6 +3,7 @@
 // the read-only switch and the drag mode, and the line-edit base the text, spin and
 // date fields are built on (frame painting, drag start, the edit menu on right-click).
 #include <QColor>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 class QMenu;
@@ -81,6 +82,11 @@ class TFlatLineEdit : public QLineEdit, public TFlatLook {
   QSize minimumSizeHint() const override;
 
  protected:
+  // Ctrl without Alt: the key is a control character (the clipboard shortcuts), whatever
+  // text the platform attaches to it. Ctrl with Alt is AltGr, which types characters.
+  static bool IsControlChord(const QKeyEvent* event) {
+    return (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+  }
   // A program-written text, taken verbatim and shown from its first character, as a
   // fresh edit box does.
   void ShowWrittenText(const QString& text) {

@@ -340,7 +340,7 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  const bool command = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+  const bool command = IsControlChord(event);
   if (command || typed.isEmpty() || typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f) {
     event->ignore();
     return;

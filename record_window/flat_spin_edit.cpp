@@ -175,9 +175,7 @@ void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  // Ctrl with a letter is a control character (the clipboard shortcuts), whatever text
-  // the platform attaches to it.
-  const bool command = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+  const bool command = IsControlChord(event);
   if (!typed.isEmpty() && !command) {
     const QChar decimal = sobrimex::Regional().decimalSeparator();
     for (QChar c : typed) {
