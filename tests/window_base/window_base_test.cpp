@@ -1,5 +1,5 @@
-// The error report, the question dialog, start-up failures, the regional settings and
-// the decorative pieces (gradient, shadowed title, link label).
+// What every window uses: the error report, the question dialog, the regional settings
+// and the decorative pieces (gradient, shadowed title, link label).
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -18,14 +18,17 @@
 #include <stdexcept>
 
 #include "estimate/number_text.h"
-#include "shell/startup.h"
 #include "tests/support/desktop_stand_in.h"
+#include "tests/support/next_modal.h"
 #include "tests/support/test_main.h"
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
 #include "window_base/regional.h"
 
 using sobrimex::Answer;
+using testsupport::OnNextModal;
+using testsupport::RecordNextBox;
+using testsupport::SeenBox;
 
 namespace {
 
@@ -98,43 +101,6 @@ class UrlCatcher : public QObject {
   Q_INVOKABLE void open(const QUrl& url) { urls << url; }
 };
 
-// Runs `action` on the next modal window to appear, from inside its own event loop.
-void OnNextModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
-}
-
-// What the next message box showed; it is answered with OK.
-struct SeenBox {
-  int count = 0;
-  QString caption;
-  QString text;
-  bool plain = false;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  int buttons = 0;
-};
-void RecordNextBox(SeenBox& seen) {
-  OnNextModal([&seen](QWidget* modal) {
-    ++seen.count;
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    QVERIFY(box != nullptr);
-    seen.caption = box->windowTitle();
-    seen.text = box->text();
-    seen.plain = box->textFormat() == Qt::PlainText;
-    seen.icon = box->icon();
-    seen.buttons = static_cast<int>(box->buttons().size());
-    box->button(QMessageBox::Ok)->click();
-  });
-}
-
 // Keeps the error reports instead of showing them.
 class ReportCapture : public testsupport::DesktopStandIn {
  public:
@@ -144,7 +110,7 @@ class ReportCapture : public testsupport::DesktopStandIn {
 
 }  // namespace
 
-class ShellTest : public QObject {
+class WindowBaseTest : public QObject {
   Q_OBJECT
  private slots:
   void completedMessage_data() {
@@ -266,40 +232,6 @@ class ShellTest : public QObject {
   }
 
   void silentAbortText() { QCOMPARE(QString::fromUtf8(sobrimex::EAbort().what()), QStringLiteral("Opération abandonnée")); }
-
-  // A failure before the message loop: one box "Erreur d'application" with the stop icon,
-  // naming the failure's kind and giving its message; the program then ends with 1.
-  void startupFailure_data() {
-    QTest::addColumn<std::function<void()>>("steps");
-    QTest::addColumn<bool>("started");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("all steps run") << std::function<void()>([] {}) << true << QString();
-    QTest::newRow("program's own error")
-        << std::function<void()>([] { throw sobrimex::EConvertError("'é' n'est pas une valeur entière correcte"); })
-        << false << QStringLiteral("Exception EConvertError : 'é' n'est pas une valeur entière correcte");
-    QTest::newRow("library error") << std::function<void()>([] { throw std::bad_alloc(); }) << false
-                                   << QStringLiteral("Exception bad_alloc : std::bad_alloc");
-    QTest::newRow("not an exception object") << std::function<void()>([] { throw 42; }) << false
-                                             << QStringLiteral("Exception inconnue : Erreur inconnue");
-  }
-  void startupFailure() {
-    QFETCH(std::function<void()>, steps);
-    QFETCH(bool, started);
-    QFETCH(QString, text);
-    if (started) {
-      QVERIFY(sobrimex::RunStartup(steps));
-      QCOMPARE(QApplication::activeModalWidget(), nullptr);
-      return;
-    }
-    SeenBox seen;
-    RecordNextBox(seen);
-    QVERIFY(!sobrimex::RunStartup(steps));
-    QCOMPARE(seen.count, 1);
-    QCOMPARE(seen.caption, QStringLiteral("Erreur d'application"));
-    QCOMPARE(seen.text, text);
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, 1);
-  }
 
   void questionAnswers_data() {
     QTest::addColumn<int>("how");
@@ -593,5 +525,5 @@ class ShellTest : public QObject {
   }
 };
 
-SOBRIMEX_TEST_MAIN(ShellTest)
-#include "test_shell.moc"
+SOBRIMEX_TEST_MAIN(WindowBaseTest)
+#include "window_base_test.moc"

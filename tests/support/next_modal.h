@@ -1,0 +1,52 @@
+#pragma once
+// Answers the next modal window from inside its own event loop, as a person at the
+// screen would: the tests of the message boxes and dialogs that really open.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace testsupport {
+
+// Runs `action` on the next modal window to appear, from inside its own event loop.
+inline void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+// What the next message box showed; it is answered with OK.
+struct SeenBox {
+  int count = 0;
+  QString caption;
+  QString text;
+  bool plain = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+};
+inline void RecordNextBox(SeenBox& seen) {
+  OnNextModal([&seen](QWidget* modal) {
+    ++seen.count;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box != nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.plain = box->textFormat() == Qt::PlainText;
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+}  // namespace testsupport
