@@ -125,6 +125,41 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
   background_ = sobrimex::TGradient(kClientHeight, kMaroon, kOrange);
 
+  auto* qualifications = new sobrimex::TTextFader(this);
+  qualifications_ = qualifications;
+  qualifications->setObjectName(QStringLiteral("TextFader1"));
+  qualifications->setFont(PixelFont("MS Sans Serif", 11));
+  qualifications->SetTextColor(Qt::white);
+  QStringList lines;
+  for (const char* line : settings::kQualifications) lines << QString::fromUtf8(line);
+  qualifications->SetLines(lines);
+  qualifications->SetLineDelay(1250);
+  qualifications->SetFadeDelay(30);
+  qualifications->SetFadeStep(4);
+  qualifications->SetRepeatCount(0);
+  const QRect faderBox(26, 148, 349, 25);
+  qualifications->setGeometry(faderBox);
+  qualifications->SetBackground(background_.Picture(faderBox));
+
+  // The qualification line cycles from start-up, shown or not.
+  qualifications->SetActive(true);
+}
+
+bool AboutWindow::event(QEvent* event) {
+  // The rest of the window is made when it is first polished, just before it is first
+  // shown (or drawn off screen): most runs of the program never show it, and its
+  // captions sized to their text and its title's bold face would load fonts at start-up.
+  // Qt would polish it at the first turn of the event loop, with the record window not
+  // yet on screen; showing it polishes it anyway.
+  if (event->type() == QEvent::PolishRequest && !contentBuilt_) return true;
+  if (event->type() == QEvent::Polish) BuildContent();
+  return QDialog::event(event);
+}
+
+void AboutWindow::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  namespace settings = sobrimex::settings;
   // Created back to front: where boxes meet, the later one is drawn over the earlier.
   const QImage picture = sobrimex::artwork::AboutPicture();
   auto* rightPicture = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
@@ -140,21 +175,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
       MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white, centred);
   developedBy->setGeometry(56, 72, 289, 22);
 
-  auto* qualifications = new sobrimex::TTextFader(this);
-  qualifications->setFont(PixelFont("MS Sans Serif", 11));
-  qualifications->SetTextColor(Qt::white);
-  QStringList lines;
-  for (const char* line : settings::kQualifications) lines << QString::fromUtf8(line);
-  qualifications->SetLines(lines);
-  qualifications->SetLineDelay(1250);
-  qualifications->SetFadeDelay(30);
-  qualifications->SetFadeStep(4);
-  qualifications->SetRepeatCount(0);
-  const QRect faderBox(26, 148, 349, 25);
-  qualifications->setGeometry(faderBox);
-  qualifications->SetBackground(background_.Picture(faderBox));
-
   auto* title = new sobrimex::TLabel3D(QStringLiteral("SOBRIMEX"), this);
+  // The qualification line, made at start-up, keeps its place in the stacking order.
+  qualifications_->stackUnder(title);
   title->setFont(sobrimex::Bold(PixelFont("Bookman Old Style", 48)));
   title->SetTextColor(Qt::white);
   title->SetShadowColor(Qt::black);
@@ -183,9 +206,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   mailCaption->adjustSize();
 
   const std::pair<QObject*, const char*> names[] = {
-      {developedBy, "Label6"},        {author, "Label5"},        {profession, "Label2"},  {rightPicture, "Image2"},
-      {qualifications, "TextFader1"}, {title, "Label3D4"},       {leftPicture, "Image1"}, {webCaption, "Label4"},
-      {webLink, "AsUrlLabel3"},       {mailLink, "AsUrlLabel2"}, {mailCaption, "Label1"}};
+      {developedBy, "Label6"},   {author, "Label5"},      {profession, "Label2"},       {rightPicture, "Image2"},
+      {title, "Label3D4"},       {leftPicture, "Image1"}, {webCaption, "Label4"},       {webLink, "AsUrlLabel3"},
+      {mailLink, "AsUrlLabel2"}, {mailCaption, "Label1"}};
   for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
 
   // For screen readers: the two captions label their links; the pictures, mirrored
@@ -195,8 +218,6 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   sobrimex::KeepFromScreenReaders(leftPicture);
   sobrimex::KeepFromScreenReaders(rightPicture);
 
-  // The qualification line cycles from start-up, shown or not.
-  qualifications->SetActive(true);
 }
 
 AboutWindow::~AboutWindow() = default;

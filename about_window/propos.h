@@ -31,9 +31,15 @@ class AboutWindow : public QDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // Everything but the qualification line, once.
+  void BuildContent();
+
   sobrimex::TGradient background_;
   bool inModalLoop_ = false;
   bool placed_ = false;
+  bool contentBuilt_ = false;
+  QWidget* qualifications_ = nullptr;  // the qualification line, from start-up
 };

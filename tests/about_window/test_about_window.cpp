@@ -290,9 +290,31 @@ class AboutWindowTest : public QObject {
     }
   }
 
+  // Made at start-up, the window holds only its qualification line, which cycles from
+  // then on; the rest is made when the window is first made ready to show, stacked as
+  // the layout creates it.
+  void contentMadeWhenFirstShown() {
+    AboutWindow form;
+    const auto names = [&form] {
+      QStringList list;
+      for (const QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        list << child->objectName();
+      return list;
+    };
+    QCOMPARE(names(), QStringList{"TextFader1"});
+    QVERIFY(Fader(form)->Active());
+    form.ensurePolished();
+    const QStringList backToFront = {"Image2", "Label2", "Label5", "Label6", "TextFader1", "Label3D4",
+                                     "Image1", "Label4", "AsUrlLabel3", "AsUrlLabel2", "Label1"};
+    QCOMPARE(names(), backToFront);
+    form.ensurePolished();
+    QCOMPARE(names(), backToFront);
+  }
+
   void picturesAreMirroredAndTransparent() {
     AboutWindow form;
     Fader(form)->SetActive(false);
+    form.ensurePolished();  // the pictures are made when the window is made ready to show
     const QImage left = form.findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage right = form.findChild<QLabel*>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(left.size(), QSize(49, 73));
@@ -347,6 +369,7 @@ class AboutWindowTest : public QObject {
     QFETCH(QPoint, at);
     QFETCH(QString, component);
     AboutWindow form;
+    form.ensurePolished();
     QWidget* expected = component.isEmpty() ? nullptr : form.findChild<QWidget*>(component);
     if (!component.isEmpty()) QVERIFY2(expected, qPrintable(component));
     bool wasShown = false;
@@ -543,6 +566,7 @@ class AboutWindowTest : public QObject {
     };
     auto links = std::make_unique<LinkCapture>();
     AboutWindow form;
+    form.ensurePolished();
     auto* label = form.findChild<QWidget*>(link);
     QVERIFY(label);
     bool stillOpen = false;
