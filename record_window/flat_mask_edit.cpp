@@ -299,46 +299,7 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  if (event->matches(QKeySequence::Cut)) {
-    Cut();
-    event->accept();
-    return;
-  }
-  if (event->matches(QKeySequence::Paste)) {
-    Paste();
-    event->accept();
-    return;
-  }
-  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-    event->accept();
-    return;
-  }
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (!modified_) {
-        event->ignore();
-        return;
-      }
-      Show(saved_, cursorPosition());
-      modified_ = false;
-      event->accept();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Validate();
-      event->accept();
-      return;
-    case Qt::Key_Backspace:
-      Backspace();
-      event->accept();
-      return;
-    case Qt::Key_Delete:
-      Delete();
-      event->accept();
-      return;
-    default:
-      break;
-  }
+  if (EditByKey(event)) return;
   const QString typed = event->text();
   const bool command = IsControlChord(event);
   if (command || typed.isEmpty() || typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f) {
@@ -346,29 +307,74 @@ void TFlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  for (QChar c : typed) {
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      Overwrite(c);
-      continue;
-    }
-    // A separator jumps just past the next one, without a beep.
-    bool separator = false;
-    for (int i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
-        separator = true;
-        break;
+  for (QChar c : typed) TypeCharacter(c);
+}
+
+bool TFlatMaskEdit::EditByKey(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cut)) {
+    Cut();
+    event->accept();
+    return true;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    event->accept();
+    return true;
+  }
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    event->accept();
+    return true;
+  }
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (!modified_) {
+        event->ignore();
+        return true;
       }
+      Show(saved_, cursorPosition());
+      modified_ = false;
+      event->accept();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Validate();
+      event->accept();
+      return true;
+    case Qt::Key_Backspace:
+      Backspace();
+      event->accept();
+      return true;
+    case Qt::Key_Delete:
+      Delete();
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFlatMaskEdit::TypeCharacter(QChar c) {
+  if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+    Overwrite(c);
+    return;
+  }
+  // A separator jumps just past the next one, without a beep.
+  bool separator = false;
+  for (int i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
+      separator = true;
+      break;
     }
-    if (!separator) {
-      sobrimex::Beep();
-      continue;
-    }
-    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
-    for (int i = from; i < slots_.size(); ++i) {
-      if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
-        setCursorPosition(i + 1);
-        break;
-      }
+  }
+  if (!separator) {
+    sobrimex::Beep();
+    return;
+  }
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  for (int i = from; i < slots_.size(); ++i) {
+    if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
+      setCursorPosition(i + 1);
+      break;
     }
   }
 }

@@ -62,6 +62,12 @@ class TFlatMaskEdit : public TFlatLineEdit {
   int PreviousDigitSlot(int position) const;  // before position, -1 if none
   void Show(const QString& display, int cursor);
   void Overwrite(QChar digit);
+  // The editing keys and shortcuts of a date that can be changed; true when `event` was
+  // one of them (accepted, or ignored for the window).
+  bool EditByKey(QKeyEvent* event);
+  // A typed character: a digit overwrites, a separator jumps past the next one, any other
+  // character beeps.
+  void TypeCharacter(QChar c);
   void BlankRange(int from, int to);
   void Backspace();
   void Delete();
