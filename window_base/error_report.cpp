@@ -96,7 +96,6 @@ class QuestionDialog : public QDialog {
     const QFontMetrics fm(font());
     const int avgWidth =
         fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
-    const int lineHeight = fm.height();
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
@@ -115,16 +114,8 @@ class QuestionDialog : public QDialog {
     message->setMaximumWidth(halfScreen);
     message->setMinimumWidth(std::min(halfScreen, fm.horizontalAdvance(text)));
 
-    yes_ = new QPushButton(QStringLiteral("&Oui"), this);
-    no_ = new QPushButton(QStringLiteral("&Non"), this);
-    yes_->setObjectName(QStringLiteral("yes"));
-    no_->setObjectName(QStringLiteral("no"));
-    for (QPushButton* b : {yes_, no_}) {
-      const int minWidth = avgWidth * 25 / 2;
-      b->setMinimumWidth(std::max(minWidth, fm.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8));
-      b->setFixedHeight(lineHeight * 7 / 4);
-      b->setAutoDefault(true);
-    }
+    yes_ = AnswerButton(QStringLiteral("&Oui"), "yes", fm, avgWidth);
+    no_ = AnswerButton(QStringLiteral("&Non"), "no", fm, avgWidth);
     yes_->setDefault(true);
     connect(yes_, &QPushButton::clicked, this, [this] { Finish(Answer::Yes); });
     connect(no_, &QPushButton::clicked, this, [this] { Finish(Answer::No); });
@@ -134,6 +125,26 @@ class QuestionDialog : public QDialog {
     connect(keyYes, &QShortcut::activated, this, [this] { Finish(Answer::Yes); });
     connect(keyNo, &QShortcut::activated, this, [this] { Finish(Answer::No); });
 
+    LayOut(icon, message, avgWidth, fm.height());
+    yes_->setFocus(Qt::OtherFocusReason);
+  }
+
+  Answer answer() const { return answer_; }
+
+ private:
+  // A button at least 12.5 average characters wide and 1.75 lines high.
+  QPushButton* AnswerButton(const QString& text, const char* name, const QFontMetrics& fm, int avgWidth) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    const int minWidth = avgWidth * 25 / 2;
+    button->setMinimumWidth(std::max(minWidth, fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 8));
+    button->setFixedHeight(fm.height() * 7 / 4);
+    button->setAutoDefault(true);
+    return button;
+  }
+
+  // The icon beside the message, the buttons centred under them.
+  void LayOut(QLabel* icon, QLabel* message, int avgWidth, int lineHeight) {
     auto* top = new QHBoxLayout;
     top->setSpacing(avgWidth * 5 / 2);
     top->addWidget(icon);
@@ -150,10 +161,7 @@ class QuestionDialog : public QDialog {
     outer->addLayout(top);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    yes_->setFocus(Qt::OtherFocusReason);
   }
-
-  Answer answer() const { return answer_; }
 
  protected:
   // Centred on the screen, whatever window asks the question.
