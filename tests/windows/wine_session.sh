@@ -4,8 +4,9 @@
 # its window, an estimate, the About window, the help viewer, the quit question, printing
 # through wine's spooler, and the silent uninstall.
 #
-#   tests/windows/wine_session.sh INSTALLER WORK_FOLDER
+#   tests/windows/wine_session.sh INSTALLER WORK_FOLDER [ICON_PNG]
 #
+# ICON_PNG: the program's 32 x 32 icon picture, compared with the window's icon.
 # WORK_FOLDER gets a fresh wine prefix (prefix/) and the screenshots (screenshots/), which
 # stay for a person to look at. Printing needs a print server with a default queue that
 # writes PDF files (scripts/cups-start.sh); without one it is skipped with a message.
@@ -14,6 +15,7 @@ set -uo pipefail
 
 installer=$(readlink -f "${1:?usage: wine_session.sh INSTALLER WORK_FOLDER}")
 work=$(realpath -m "${2:?usage: wine_session.sh INSTALLER WORK_FOLDER}")
+icon_png=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/../e2e/xsession.sh"
@@ -117,6 +119,17 @@ if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } E
   xs_pass "the background column runs from maroon to orange without a step back"
 else
   xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
+fi
+# The taskbar's icon: wine hands the window's icon to X as _NET_WM_ICON; its 32 x 32
+# picture must be the program's (wine would show its own when the program gave none).
+if [ -n "$icon_png" ]; then
+  xprop -id "$XS_WID" -notype 32c _NET_WM_ICON >"$XS_TMP/icon.txt" 2>/dev/null
+  convert "$icon_png" -depth 8 "rgba:$XS_TMP/icon.rgba"
+  if verdict=$(python3 "$here/icon_matches.py" "$XS_TMP/icon.txt" "$XS_TMP/icon.rgba"); then
+    xs_pass "the window's 32 x 32 icon is the program's ($verdict)"
+  else
+    xs_fail "the window's icon is not the program's: $verdict"
+  fi
 fi
 xs_expect_field FlatEdit "5"
 xs_expect_field Edit12 "35"
