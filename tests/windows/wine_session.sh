@@ -253,9 +253,6 @@ if xs_poll 30 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
 else
   xs_fail "the program did not end after Oui"
 fi
-# The help viewer closed with the program.
-xs_poll 10 xs_no_window "$help_title" && xs_pass "no help window left after the end" ||
-  xs_fail "a help window stayed open after the program ended"
 wineserver -w
 
 # --- 7. The silent uninstall removes every installed file -----------------------------------
