@@ -195,6 +195,23 @@ class WindowsPlatformTest : public QObject {
     QVERIFY(GetModuleHandleW(L"hhctrl.ocx") != nullptr);
     QVERIFY(viewer.Call(nullptr, QString(), sobrimex::windows::HtmlHelpViewer::kCloseAll, 0));
   }
+
+  // The help commands on the program's own help file: the viewer's window opens on the
+  // index and on a context, and close-all ends it.
+  void helpCommandsOpenAndCloseTheViewer() {
+    const QString file = QStringLiteral(SOBRIMEX_TEST_HELP_FILE);
+    const auto viewerOpen = [] { return FindWindowW(nullptr, L"Aide de SOBRIMEX 2.2") != nullptr; };
+    sobrimex::DesktopServices& desktop = sobrimex::PlatformDesktop();
+    QVERIFY(!viewerOpen());
+    desktop.DisplayHelpContext(file, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(viewerOpen(), 20000);
+    desktop.CloseAllHelp();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewerOpen(), 10000);
+    desktop.DisplayHelpIndex(file);
+    QTRY_VERIFY_WITH_TIMEOUT(viewerOpen(), 20000);
+    desktop.CloseAllHelp();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewerOpen(), 10000);
+  }
 };
 
 SOBRIMEX_TEST_MAIN(WindowsPlatformTest)
