@@ -32,6 +32,12 @@ else
 fi
 
 log "cross build"
+# A build configured with another Qt starts again: CMake keeps the Qt it found.
+if [ -f "$out/cross/CMakeCache.txt" ] && [ "$(cat "$out/cross/.qt-prefix" 2>/dev/null)" != "$qt" ]; then
+  rm -rf "$out/cross"
+fi
+mkdir -p "$out/cross"
+echo "$qt" >"$out/cross/.qt-prefix"
 cmake -S "$root" -B "$out/cross" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
