@@ -473,6 +473,36 @@ class WindowBaseTest : public QObject {
     QCOMPARE(wrong, 0);
   }
 
+  // Replacements of the desktop nest: the last one made answers first, what it leaves
+  // goes on to the one before, and ending each puts the one before back in force.
+  void desktopReplacementsNest() {
+    struct Beeps : testsupport::DesktopStandIn {
+      void Beep() override { ++count; }
+      int count = 0;
+    };
+    struct Links : testsupport::DesktopStandIn {
+      void OpenLink(const QString& target) override { targets << target; }
+      QStringList targets;
+    };
+    sobrimex::DesktopServices* const platform = &sobrimex::PlatformDesktop();
+    QCOMPARE(&sobrimex::Desktop(), platform);
+    {
+      Beeps beeps;
+      {
+        Links links;
+        QCOMPARE(&sobrimex::Desktop(), static_cast<sobrimex::DesktopServices*>(&links));
+        sobrimex::Beep();
+        sobrimex::OpenLinkTarget(QStringLiteral("  mailto:contact@example.org \t"));
+        QCOMPARE(links.targets, QStringList{QStringLiteral("mailto:contact@example.org")});
+        QCOMPARE(beeps.count, 1);
+      }
+      QCOMPARE(&sobrimex::Desktop(), static_cast<sobrimex::DesktopServices*>(&beeps));
+      sobrimex::Beep();
+      QCOMPARE(beeps.count, 2);
+    }
+    QCOMPARE(&sobrimex::Desktop(), platform);
+  }
+
   // The link: the hover font and colour while the pointer is over it, the remembered ones
   // back when it leaves; a left click inside hands the trimmed target to the desktop.
   void linkHoverAndClick() {
