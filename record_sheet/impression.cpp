@@ -3,6 +3,9 @@
 #include "record_sheet/impression.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,18 +16,18 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "assets/artwork.h"
+#include "record_sheet/sheet_printer.h"
 #include "window_base/fonts.h"
 #include "window_base/print_status.h"
 #include "window_base/program_settings.h"
@@ -403,6 +406,35 @@ void DrawLabel(QPainter& painter, const Item& item, const QString& text, const D
 
 std::runtime_error PrintFailure(const QString& message) { return std::runtime_error(message.toStdString()); }
 
+// The print run, found at the first print: linked in, or the module beside the program
+// (in the build tree), in its installed folder seen from the program's, or in one of Qt's
+// library paths.
+sobrimex::SheetPrintRun PrintRun() {
+#ifdef SOBRIMEX_PRINT_LINKED
+  return &sobrimex_print_sheet;
+#else
+  static sobrimex::SheetPrintRun run = nullptr;
+  if (run != nullptr) return run;
+  const QString file = QStringLiteral(SOBRIMEX_PRINT_MODULE_FILE);
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  QStringList candidates = {
+      programFolder.filePath(file),
+      QDir::cleanPath(programFolder.filePath(QStringLiteral(SOBRIMEX_INSTALLED_PRINT_FOLDER "/") + file))};
+  for (const QString& folder : QCoreApplication::libraryPaths()) candidates << QDir(folder).filePath(file);
+  bool found = false;
+  for (const QString& candidate : candidates) {
+    if (!QFileInfo::exists(candidate)) continue;
+    found = true;
+    QLibrary module(candidate);  // stays loaded when the object goes
+    if (!module.load()) continue;
+    run = reinterpret_cast<sobrimex::SheetPrintRun>(module.resolve(SOBRIMEX_SHEET_PRINT_ENTRY));
+    if (run != nullptr) return run;
+  }
+  throw PrintFailure(found ? QStringLiteral("Le module d'impression « %1 » ne peut pas être chargé").arg(file)
+                           : QStringLiteral("Le module d'impression « %1 » est introuvable").arg(file));
+#endif
+}
+
 }  // namespace
 
 RecordSheet::RecordSheet(QObject* parent) : QObject(parent) {
@@ -470,9 +502,7 @@ void RecordSheet::Draw(QPainter& painter, const Captions& captions, bool process
 void RecordSheet::Print(const SheetValues& values) {
   for (std::size_t i = 0; i < values.size(); ++i) SetValue(static_cast<SheetValue>(i), values[i]);
   if (printing_) return;
-  if (QPrinterInfo::availablePrinters().isEmpty()) return;
-  const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-  if (target.isNull()) throw std::runtime_error("Aucune imprimante par défaut sélectionnée");
+  const sobrimex::SheetPrintRun run = PrintRun();
 
   // The run under way prints the texts it started with, whatever a command processed
   // meanwhile copies into the labels.
@@ -483,34 +513,40 @@ void RecordSheet::Print(const SheetValues& values) {
     ~RunEnd() { printing = false; }
   } runEnd{printing_};
 
-  const QString printerName = target.printerName();
-  QPrinter printer(target, QPrinter::HighResolution);
-  if (!printer.isValid())
-    throw PrintFailure(QStringLiteral("L'imprimante par défaut « %1 » n'est pas disponible").arg(printerName));
-  printer.setDocName(DocumentName());
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Portrait);
-  // Every position of the sheet is measured from the paper's corner.
-  printer.setFullPage(true);
-  printer.setPageMargins(QMarginsF(0.0, 0.0, 0.0, 0.0), QPageLayout::Millimeter);
-  printer.setCopyCount(1);
-  printer.setPaperSource(QPrinter::Auto);
-  printer.setPrintRange(QPrinter::AllPages);
-  printer.setFromTo(0, 0);
-
-  QPainter painter;
-  if (!painter.begin(&printer))
-    throw PrintFailure(QStringLiteral("Impossible d'ouvrir l'impression de la fiche sur l'imprimante « %1 »")
-                           .arg(printerName));
-  try {
-    Draw(painter, captions, true);
-  } catch (...) {
-    printer.abort();
-    painter.end();
-    throw;
+  // A failure while drawing goes back through the print run as an abandoned job, and is
+  // thrown here, once the run has cleaned up.
+  std::exception_ptr drawingFailure;
+  sobrimex::SheetPrintJob job;
+  job.documentName = DocumentName();
+  job.draw = [&](QPainter& painter) {
+    try {
+      Draw(painter, captions, true);
+      return true;
+    } catch (...) {
+      drawingFailure = std::current_exception();
+      return false;
+    }
+  };
+  const sobrimex::SheetPrintOutcome outcome = run(job);
+  const QString& printerName = job.printerName;
+  switch (outcome) {
+    case sobrimex::SheetPrintOutcome::NoPrinter:
+      return;
+    case sobrimex::SheetPrintOutcome::NoDefaultPrinter:
+      throw std::runtime_error("Aucune imprimante par défaut sélectionnée");
+    case sobrimex::SheetPrintOutcome::PrinterUnavailable:
+      throw PrintFailure(QStringLiteral("L'imprimante par défaut « %1 » n'est pas disponible").arg(printerName));
+    case sobrimex::SheetPrintOutcome::CannotOpen:
+      throw PrintFailure(QStringLiteral("Impossible d'ouvrir l'impression de la fiche sur l'imprimante « %1 »")
+                             .arg(printerName));
+    case sobrimex::SheetPrintOutcome::DrawingFailed:
+      if (drawingFailure) std::rethrow_exception(drawingFailure);
+      throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
+    case sobrimex::SheetPrintOutcome::SendFailed:
+      throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
+    case sobrimex::SheetPrintOutcome::Sent:
+      break;
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
   // The job is handed to the print server when the painter ends, and Qt keeps no word
   // of the server's answer: the platform reads it.
   if (const std::optional<QString> refusal = sobrimex::LastPrintJobRefusal())

@@ -89,6 +89,10 @@ BENCHMARK(BM_SheetToImage96)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+#ifdef SOBRIMEX_PRINT_MODULE_FOLDER
+  // The print run is a module beside the program, not beside this benchmark.
+  QCoreApplication::addLibraryPath(QStringLiteral(SOBRIMEX_PRINT_MODULE_FOLDER));
+#endif
   sobrimex::InstallFontSubstitutes();
   sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
   benchmark::Initialize(&argc, argv);

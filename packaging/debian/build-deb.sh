@@ -21,7 +21,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DSOBRIMEX_TESTS=OFF -DSOBRIMEX_BENCH=OFF -DSOBRIMEX_SANITIZE=OFF -DSOBRIMEX_SCREENSHOT=ON \
   >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2

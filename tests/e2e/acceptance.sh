@@ -120,6 +120,9 @@ if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
 elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$default_queue" ]; then
   xs_log "SKIP printing: the print server has no default queue"
 else
+  # Qt's print support is loaded with the first print, not at start-up.
+  print_support_mapped() { grep -q 'libQt6PrintSupport' "/proc/$XS_PID/maps"; }
+  if print_support_mapped; then xs_fail "Qt's print support is loaded before any print"; else xs_pass "no print support before the first print"; fi
   touch "$XS_TMP/print-marker"
   xs_picture Imprimer
   xs_answer_question Return 04-print-question
@@ -139,6 +142,7 @@ else
   sheet=""
   if xs_poll 60 find_sheet; then
     xs_pass "printed sheet $sheet"
+    if print_support_mapped; then xs_pass "print support loaded by the print"; else xs_fail "printed without Qt's print support mapped?"; fi
     # Kept with the screenshots; the print server's copy is ours to remove.
     cp "$sheet" "$XS_SHOTS/06-sheet.pdf"
     text=$(pdftotext -layout "$sheet" -)

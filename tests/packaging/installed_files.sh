@@ -34,6 +34,7 @@ usr="$stage/usr"
 # path under /usr, then what it must be
 expected=(
   "bin/sobrimex                                       executable"
+  "lib/sobrimex/modules/libsobrimex_print.so          module"
   "share/sobrimex/sobrimex.chm                        chm"
   "share/applications/sobrimex.desktop                file"
   "share/metainfo/org.example.sobrimex.metainfo.xml   file"
@@ -56,6 +57,7 @@ for entry in "${expected[@]}"; do
   fi
   case $kind in
     executable) [ -x "$file" ] && pass "$path is executable" || fail "$path is not executable" ;;
+    module) file -b "$file" | grep -q 'shared object' && pass "$path is a loadable module" || fail "$path is no shared object" ;;
     chm) [ "$(head -c 4 "$file")" == "ITSF" ] && pass "$path is a compiled help file" || fail "$path is no .chm file" ;;
     png) check "$path size" "$size" "$(identify -format '%wx%h' "png:$file" 2>&1)" ;;
     svg) grep -q '<svg' "$file" && pass "$path is an SVG picture" || fail "$path is no SVG picture" ;;

@@ -1,0 +1,52 @@
+// The print run is a module loaded at the first print. Where it cannot be found the
+// Print command fails with a French message for the error report, and the record is
+// left as it was; with the module in Qt's library paths the same call reaches the print
+// system (here none: this test's print server leads nowhere, so nothing is printed).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <string>
+
+#include "record_sheet/impression.h"
+#include "window_base/error_report.h"
+
+namespace {
+
+SheetValues Values() {
+  SheetValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = QStringLiteral("valeur %1").arg(i);
+  return values;
+}
+
+}  // namespace
+
+TEST(PrintModule, MissingModuleIsReportedThenFoundInTheLibraryPaths) {
+  const QStringList paths = QCoreApplication::libraryPaths();
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  QCoreApplication::setLibraryPaths({elsewhere.path()});
+  RecordSheet sheet;
+  try {
+    sheet.Print(Values());
+    FAIL() << "printed without the print module";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_EQ(QString::fromUtf8(failure.what()),
+              QStringLiteral("Le module d'impression « %1 » est introuvable").arg(SOBRIMEX_PRINT_MODULE_FILE));
+  }
+  EXPECT_FALSE(sheet.IsPrinting());
+  EXPECT_EQ(sheet.Value(SheetValue::Surname), QStringLiteral("valeur 0"));
+
+  QCoreApplication::setLibraryPaths(paths);
+  QCoreApplication::addLibraryPath(QStringLiteral(SOBRIMEX_PRINT_MODULE_FOLDER));
+  EXPECT_NO_THROW(sheet.Print(Values()));
+  EXPECT_FALSE(sheet.IsPrinting());
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  sobrimex::TApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
