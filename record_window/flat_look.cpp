@@ -1,6 +1,8 @@
 #include "record_window/flat_look.h"
 
 #include <QContextMenuEvent>
+#include <QTransform>
+#include <algorithm>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,17 +47,33 @@ void TFlatLook::SetDragMode(TDragMode mode) {
 
 void TFlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field) {
   if (rect.width() <= 0 || rect.height() <= 0) return;
+  // Drawn in the screen's own pixels: on a high-density screen a line one layout pixel
+  // wide must still be whole and at the very edge of the field, where a line drawn in
+  // layout pixels would fall between two screen pixels (at 1.5) and be cut off or hidden
+  // by the panel over the blood alcohol field.
+  const QTransform toDevice = painter.deviceTransform();
+  const qreal scale = toDevice.m11();
+  // The screen pixels the field shows: its edges rounded as the window system places it.
+  const QRectF exact = toDevice.mapRect(QRectF(rect));
+  const QRect pixels(QPoint(qRound(exact.left()), qRound(exact.top())),
+                     QPoint(qRound(exact.right()) - 1, qRound(exact.bottom()) - 1));
+  // Whole screen pixels inside each layout pixel of the frame: the panel one layout
+  // pixel in from the edge never reaches them.
+  const int line = std::max(1, static_cast<int>(scale));
+  const int bands = std::max(2, static_cast<int>(2 * scale));
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(border, 0));
-  painter.drawRect(rect.adjusted(0, 0, -1, -1));
-  painter.setPen(QPen(field, 0));
-  for (int inset = 1; inset <= 2; ++inset) {
-    const QRect band = rect.adjusted(inset, inset, -inset - 1, -inset - 1);
-    if (band.width() < 0 || band.height() < 0) break;
-    painter.drawRect(band);
-  }
+  painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+  const auto ring = [&painter](const QRect& outer, int width, const QColor& colour) {
+    if (outer.width() <= 0 || outer.height() <= 0) return;
+    const int w = std::min({width, outer.width(), outer.height()});
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), colour);
+    painter.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), colour);
+    painter.fillRect(QRect(outer.left(), outer.top(), w, outer.height()), colour);
+    painter.fillRect(QRect(outer.right() - w + 1, outer.top(), w, outer.height()), colour);
+  };
+  ring(pixels, line, border);
+  ring(pixels.adjusted(line, line, -line, -line), bands, field);
   painter.restore();
 }
 
