@@ -139,7 +139,15 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   qualifications->SetRepeatCount(0);
   const QRect faderBox(26, 148, 349, 25);
   qualifications->setGeometry(faderBox);
-  qualifications->SetBackground(background_.Picture(faderBox));
+  // What lies behind the line, as this window paints it, at the screen's pixel ratio.
+  qualifications->SetBackgroundSource([this, faderBox](qreal ratio) {
+    QImage strip((QSizeF(faderBox.size()) * ratio).toSize(), QImage::Format_RGB32);
+    strip.setDevicePixelRatio(ratio);
+    QPainter painter(&strip);
+    painter.translate(-faderBox.topLeft());
+    background_.Paint(painter, faderBox);
+    return strip;
+  });
 
   // The qualification line cycles from start-up, shown or not.
   qualifications->SetActive(true);

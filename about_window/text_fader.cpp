@@ -22,7 +22,15 @@ TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
   connect(&timer_, &QTimer::timeout, this, &TTextFader::OnTimer);
 }
 
+void TTextFader::SetBackgroundSource(BackgroundSource source) {
+  backgroundSource_ = std::move(source);
+  sourcedBackground_ = QImage();
+  ForgetRenderedLines();
+  update();
+}
+
 void TTextFader::SetBackground(const QImage& background) {
+  backgroundSource_ = nullptr;
   background_ = background.convertToFormat(QImage::Format_RGB32);
   ForgetRenderedLines();
   update();
@@ -121,30 +129,46 @@ void TTextFader::Tick() {
 
 void TTextFader::DrawLine(QImage& onto, const QString& text) const {
   if (text.isEmpty()) return;
-  QPainter painter(&onto);
+  QPainter painter(&onto);  // in layout pixels; the picture's ratio maps them to its own
   painter.setFont(font());
   painter.setPen(textColor_);
   // No mnemonic flag: an ampersand in a line is shown as it is.
   const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-  const int width = onto.width();
-  const int textHeight = QFontMetrics(font()).boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height();
+  const QSize box = onto.deviceIndependentSize().toSize();
+  const int width = box.width();
+  const int textHeight = QFontMetrics(font(), &onto).boundingRect(QRect(0, 0, width, 1 << 20), flags, text).height();
   // C++ division truncates toward zero, also when the text is taller than the box.
-  const int top = (onto.height() - textHeight) / 2;
+  const int top = (box.height() - textHeight) / 2;
   painter.drawText(QRect(0, top, width, textHeight), flags, text);
 }
 
 QImage TTextFader::Background() const {
-  if (background_.size() == size()) return background_;
-  QImage base(size(), QImage::Format_RGB32);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (backgroundSource_) {
+    if (sourcedBackground_.isNull() || sourcedBackground_.devicePixelRatio() != ratio ||
+        sourcedBackground_.size() != pixels) {
+      QImage drawn = backgroundSource_(ratio).convertToFormat(QImage::Format_RGB32);
+      drawn.setDevicePixelRatio(ratio);
+      sourcedBackground_ = drawn;
+    }
+    if (sourcedBackground_.size() == pixels) return sourcedBackground_;
+  }
+  QImage base(pixels, QImage::Format_RGB32);
+  base.setDevicePixelRatio(ratio);
   base.fill(Qt::black);
   QPainter painter(&base);
-  painter.drawImage(0, 0, background_);
+  painter.drawImage(QRectF(QPointF(0, 0), QSizeF(background_.size())), backgroundSource_ ? sourcedBackground_ : background_);
   return base;
 }
 
 QImage TTextFader::LineOnBackground(const QString& text, const QString& keep) const {
   // A line is drawn once per fade, not once per step: the two pictures of a cross-fade
   // stay the same while only the level moves.
+  const qreal ratio = devicePixelRatioF();
+  for (Rendered& r : rendered_) {
+    if (r.valid && r.image.devicePixelRatio() != ratio) r.valid = false;  // moved to another screen
+  }
   for (const Rendered& r : rendered_) {
     if (r.valid && r.text == text) return r.image;
   }
@@ -189,6 +213,7 @@ QImage TTextFader::Blend(const QImage& previous, const QImage& current, int leve
   const int width = std::min(p.width(), c.width());
   const int height = std::min(p.height(), c.height());
   QImage result(width, height, QImage::Format_RGB32);
+  result.setDevicePixelRatio(current.devicePixelRatio());
   auto mix = [level](int cur, int prev) { return cur * level / 100 + prev * (100 - level) / 100; };
   for (int y = 0; y < height; ++y) {
     const auto* pl = reinterpret_cast<const QRgb*>(p.constScanLine(y));

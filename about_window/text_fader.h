@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace sobrimex {
 
@@ -21,6 +22,11 @@ class TTextFader : public QWidget {
   QStringList Lines() const { return lines_; }
   // What lies behind the line area (the window's gradient there); the box's size.
   void SetBackground(const QImage& background);
+  // What lies behind the line area, drawn for a device pixel ratio: on a high-density
+  // screen the line, its blend and its background are composed in the screen's own
+  // pixels. Takes the place of a picture set by SetBackground.
+  using BackgroundSource = std::function<QImage(qreal ratio)>;
+  void SetBackgroundSource(BackgroundSource source);
   void SetTextColor(QColor c) {
     textColor_ = c;
     ForgetRenderedLines();
@@ -56,7 +62,8 @@ class TTextFader : public QWidget {
   QString CurrentText() const { return Synced().current_; }
   bool Finished() const { return Synced().finished_; }
 
-  // The line area as it is shown in the current state, composed off-screen.
+  // The line area as it is shown in the current state, composed off-screen in device
+  // pixels (the picture carries the widget's device pixel ratio).
   QImage Compose() const;
   // Per pixel and channel: current * level / 100 + previous * (100 - level) / 100, each
   // term rounded down. Both pictures the same size; the result is opaque RGB32.
@@ -94,6 +101,8 @@ class TTextFader : public QWidget {
   bool sleeping_ = false;  // active, but hidden: no wake-ups
   QStringList lines_;
   QImage background_;
+  BackgroundSource backgroundSource_;
+  mutable QImage sourcedBackground_;  // from the source, at the ratio it was drawn for
   QColor textColor_ = Qt::white;
   int lineDelay_ = 1250;
   int fadeDelay_ = 30;
