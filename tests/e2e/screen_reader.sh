@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in dbus-launch /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+for tool in dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -30,8 +30,12 @@ done
 
 xs_start_xvfb
 xs_program_env
-eval "$(dbus-launch --sh-syntax)"
-bus_pid=$DBUS_SESSION_BUS_PID
+# A session bus of its own (dbus-daemon itself: dbus-launch would want the machine id to
+# tie the bus to the X display).
+dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$XS_TMP/bus.address" 4>"$XS_TMP/bus.pid" ||
+  xs_die "no session bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$XS_TMP/bus.address")
+bus_pid=$(head -n 1 "$XS_TMP/bus.pid")
 export DBUS_SESSION_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$XS_TMP/bus.log" 2>&1 &
 launcher_pid=$!
