@@ -23,7 +23,7 @@ xdotool mousemove --window "$XS_WID" "$XS_PICTURE_X" "${XS_PICTURE_Y[Apropos]}"
 ignored=0
 unopened=0
 for round in $(seq 1 "$rounds"); do
-  xdotool click 1
+  xdotool click --delay 0 1
   "$close_request" " A propos" 5
   case $? in
     0) ;;
