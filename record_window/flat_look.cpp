@@ -169,6 +169,14 @@ void TFlatLineEdit::focusInEvent(QFocusEvent* event) {
 void TFlatLineEdit::focusOutEvent(QFocusEvent* event) {
   ApplyPalette();
   QLineEdit::focusOutEvent(event);
+  // A read-only field shows the program's text from its first character, as it was
+  // written. A select-all (or End) leaves the caret at the end, and the line edit keeps
+  // the text scrolled to it after the focus has gone: a result a few pixels wider than
+  // the field would keep its first digit under the frame (the panel over the blood
+  // alcohol field hides the rest). Not while the edit menu is open (its Copy needs the
+  // selection) nor while another window is active (the field keeps the focus).
+  const Qt::FocusReason reason = event->reason();
+  if (ReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) setCursorPosition(0);
 }
 
 void TFlatLineEdit::mousePressEvent(QMouseEvent* event) {

@@ -170,6 +170,52 @@ class FlatEditTest : public QObject {
     QCOMPARE(w->field->Text(), "0,00");
   }
 
+  // A result a little wider than the field: once the focus has left it, it shows from its
+  // first digit again, however the caret was put at the end, while a typed field keeps
+  // the caret where the user left it.
+  void displayFieldShowsItsStartAgainWhenLeft_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("keys");  // pressed in the field, with fieldtest::Press codes
+    QTest::addColumn<bool>("byTab");    // the focus comes and goes by Tab (else by clicks)
+    QTest::addColumn<int>("cursorAfter");
+    QTest::newRow("Tab in selects all, Tab out") << true << QString() << true << 0;
+    QTest::newRow("select-all and copy, click away") << true << QStringLiteral("\x03") << false << 0;
+    QTest::newRow("End, Tab out") << true << QStringLiteral("\x05") << true << 0;
+    QTest::newRow("typed field keeps its caret") << false << QStringLiteral("\x05") << true << 17;
+  }
+  void displayFieldShowsItsStartAgainWhenLeft() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, keys);
+    QFETCH(bool, byTab);
+    QFETCH(int, cursorAfter);
+    fieldtest::MenuCapture menus;
+    auto w = MakeResultField();
+    QVERIFY(w->activated);
+    w->field->SetReadOnly(readOnly);
+    const QString level = fieldtest::Dec(QStringLiteral("0,104166666666667"));
+    w->field->SetText(level);
+    const QImage fromStart = w->field->grab().toImage();
+    if (byTab) {
+      w->TabIn();
+    } else {
+      fieldtest::RightClick(w->field, QPoint(20, 9));
+      w->field->selectAll();
+    }
+    QVERIFY(w->field->hasFocus());
+    fieldtest::Press(w->field, keys);
+    QCOMPARE(w->field->cursorPosition(), static_cast<int>(level.size()));
+    // The text is wider than the room inside the frame, so a caret at the end scrolls it.
+    QVERIFY(w->field->fontMetrics().horizontalAdvance(level) > w->field->width() - 10);
+    if (byTab)
+      w->TabOut();
+    else
+      QTest::mouseClick(w->other, Qt::LeftButton);
+    QVERIFY(!w->field->hasFocus());
+    QCOMPARE(w->field->cursorPosition(), cursorAfter);
+    QCOMPARE(w->field->grab().toImage() == fromStart, cursorAfter == 0);
+    QCOMPARE(w->field->Text(), level);
+  }
+
   void displayFieldRightClickFocusesAndOpensACopyMenu() {
     fieldtest::MenuCapture menus;
     auto w = MakeResultField();
