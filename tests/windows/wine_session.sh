@@ -148,6 +148,17 @@ xs_expect_field Edit12 "35"
 xs_expect_field FlatEdit3 "0,104166666666667"
 xs_expect_field Edit5 "80"
 xs_shot 02-calculated
+# The blood alcohol level, read above with a select-all that left its caret at the end,
+# shows from its first digit again once the focus has moved on: its leftmost dark pixel
+# is where an unscrolled text starts (the field's left edge at 248, its 3-pixel frame and
+# the line edit's 2-pixel margin), none under the frame. The panel covers it from 279 on.
+first_dark=$(convert "$XS_SHOTS/02-calculated.png" -crop 28x13+251+445 +repage -colorspace gray -depth 8 txt:- |
+  awk -F'[,:()]' '/gray/ && $(NF-1) + 0 < 120 && (min == "" || $1 < min) { min = $1 } END { print (min == "" ? "none" : 251 + min) }')
+if [ "$first_dark" == 253 ] || [ "$first_dark" == 254 ]; then
+  xs_pass "FlatEdit3 shows its first digit whole (text from x=$first_dark)"
+else
+  xs_fail "FlatEdit3 is scrolled: its text starts at x=$first_dark, not 253 or 254 (first digit cut by the frame)"
+fi
 
 # --- Imprimer, through wine's spooler to the print server -----------------------------------
 pdf_user=$(id -un)
