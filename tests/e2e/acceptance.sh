@@ -48,13 +48,7 @@ xs_wait_record_window 30
 xs_expect_field FlatEdit3 "0,101317122593718" 10
 xs_shot 01-start
 
-info=$(xwininfo -id "$XS_WID")
-geometry_of() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-xs_check "client width" "$XS_RECORD_WIDTH" "$(geometry_of Width)"
-xs_check "client height" "$XS_RECORD_HEIGHT" "$(geometry_of Height)"
-xs_check "left edge (centred)" "$(((XS_SCREEN_WIDTH - XS_RECORD_WIDTH) / 2))" "$(geometry_of 'Absolute upper-left X')"
-xs_check "top edge (centred)" "$(((XS_SCREEN_HEIGHT - XS_RECORD_HEIGHT) / 2))" "$(geometry_of 'Absolute upper-left Y')"
-xs_check "border width" "0" "$(geometry_of 'Border width')"
+xs_check_record_geometry
 parent=$(xwininfo -id "$XS_WID" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
 root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
 xs_check "parent is the root window" "$root" "$parent"
@@ -68,19 +62,7 @@ else
   xs_fail "the record window does not ask for a frameless window (_MOTIF_WM_HINTS '$hints')"
 fi
 
-# The gradient: the whole top row is maroon and the whole bottom row orange (nothing is
-# drawn over either row).
-xs_check "top row colours" "128,0,0" "$(xs_colours "$XS_SHOTS/01-start.png" "${XS_RECORD_WIDTH}x1+0+0" | paste -sd' ')"
-xs_check "bottom row colours" "230,115,0" \
-  "$(xs_colours "$XS_SHOTS/01-start.png" "${XS_RECORD_WIDTH}x1+0+$((XS_RECORD_HEIGHT - 1))" | paste -sd' ')"
-# Down a bare column the rows only darken to orange: red never falls, green never falls.
-column=$(convert "$XS_SHOTS/01-start.png" -crop "1x${XS_RECORD_HEIGHT}+$XS_BACKGROUND_X+0" +repage -depth 8 txt:- |
-  sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
-if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } END { exit bad }' <<<"$column"; then
-  xs_pass "the background column runs from maroon to orange without a step back"
-else
-  xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
-fi
+xs_check_gradient "$XS_SHOTS/01-start.png"
 
 xs_expect_field FlatEdit "5"
 xs_expect_field Edit12 "35"
@@ -88,38 +70,17 @@ xs_expect_field FlatEdit3 "0,101317122593718"
 xs_expect_field MaskEdit2 "$(date +%d/%m/%Y)"
 
 # --- A weight, Féminin, Calculer -------------------------------------------------------
-xs_focus
-xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
-xdotool key ctrl+a
-xdotool type --delay 30 "80"
-# Back two stops in the tab order, height then sex; typing "f" picks Féminin.
-xdotool key shift+Tab shift+Tab
-xdotool type --delay 30 "f"
+xs_type_weight_and_female
 xs_shot 02-weight-and-sex
 xs_picture Calculer
-xs_expect_field FlatEdit "5"
-xs_expect_field Edit12 "35"
-xs_expect_field FlatEdit3 "0,104166666666667"
-xs_expect_field Edit5 "80"
+xs_expect_weight_and_female_results
 xs_shot 03-calculated
 
-# A surname of this run only, so the printed sheet is told apart from any other; the
-# surname field turns typed letters into capitals.
-surname_typed="essai$(tr -dc 'a-z' </dev/urandom | head -c 6)"
-surname=${surname_typed^^}
-xs_read_field Edit3
-xdotool key ctrl+a
-xdotool type --delay 20 "$surname_typed"
-xs_expect_field Edit3 "$surname"
+xs_type_surname essai
+surname=$XS_SURNAME
 
 # --- Imprimer, through the real print queue -------------------------------------------
-pdf_user=$(id -un)
-pdf_dir="$(getent passwd "$pdf_user" | cut -d: -f6)/PDF"
-if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
-  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
-elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$default_queue" ]; then
-  xs_log "SKIP printing: the print server has no default queue"
-else
+if xs_print_queue; then
   # Qt's print support is loaded with the first print, not at start-up.
   print_support_mapped() { grep -q 'libQt6PrintSupport' "/proc/$XS_PID/maps"; }
   if print_support_mapped; then xs_fail "Qt's print support is loaded before any print"; else xs_pass "no print support before the first print"; fi
@@ -127,29 +88,12 @@ else
   xs_picture Imprimer
   xs_answer_question Return 04-print-question
   xs_shot 05-after-print
-  # The sheet this run printed: a PDF newer than the click that holds our surname.
-  find_sheet() {
-    local f
-    for f in "$pdf_dir"/*.pdf; do
-      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
-      if pdftotext -layout "$f" - 2>/dev/null | grep -q "$surname"; then
-        sheet=$f
-        return 0
-      fi
-    done
-    return 1
-  }
-  sheet=""
-  if xs_poll 60 find_sheet; then
-    xs_pass "printed sheet $sheet"
+  if xs_wait_sheet 60 "$surname"; then
+    sheet=$XS_SHEET
     if print_support_mapped; then xs_pass "print support loaded by the print"; else xs_fail "printed without Qt's print support mapped?"; fi
     # Kept with the screenshots; the print server's copy is ours to remove.
     cp "$sheet" "$XS_SHOTS/06-sheet.pdf"
-    text=$(pdftotext -layout "$sheet" -)
-    for expected in "$surname" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
-      "$(date +%d/%m/%Y)" "Evaluation de la consommation alcoolique" "Alcoolémie" "Densité de l' alccol"; do
-      if grep -qF -- "$expected" <<<"$text"; then xs_pass "sheet shows '$expected'"; else xs_fail "sheet lacks '$expected'"; fi
-    done
+    xs_check_weight_and_female_sheet "$sheet" "$surname"
     # The job's document name, as the print server recorded it.
     job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
     cat >"$XS_TMP/get-jobs.test" <<'EOF'
@@ -180,7 +124,8 @@ EOF
   STATUS successful-ok
 }
 EOF
-    uri="ipp://localhost/printers/$default_queue"
+    pdf_user=$(id -un)
+    uri="ipp://localhost/printers/$XS_PRINT_QUEUE"
     if [ -z "$job" ]; then
       xs_fail "the sheet's file name $sheet gives no job number"
     else
@@ -190,14 +135,9 @@ EOF
       }
       xs_poll 30 job_completed && xs_pass "job $job is among the completed jobs" ||
         xs_fail "job $job is not among the completed jobs"
-      attributes=$(ipptool -tv -d user="$pdf_user" -d job="$job" "$uri" "$XS_TMP/get-job.test" 2>/dev/null)
-      # "job-name (nameWithoutLanguage) = " then the name, its own leading blank kept.
-      job_name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
-      xs_check "document name of job $job" " Aperçu avant impression" "$job_name"
+      xs_check_job_name "$job" "$XS_TMP/get-job.test"
     fi
     rm -f "$sheet"
-  else
-    xs_fail "no PDF holding '$surname' appeared in $pdf_dir within 60 s"
   fi
 fi
 
@@ -285,33 +225,7 @@ fi
 
 # --- A propos ---------------------------------------------------------------------------------
 xs_picture Apropos
-about_size="401x236"
-about_visible() {
-  local id geometry name
-  while read -r id geometry name; do
-    [ "${geometry%%+*}" == "$about_size" ] && about=$id && about_geometry=$geometry && return 0
-  done < <(xs_windows)
-  return 1
-}
-about=""
-if xs_poll 10 about_visible; then
-  xs_pass "About window shown ($about_geometry)"
-  xs_check "About window position (centred)" "$about_size+$(((XS_SCREEN_WIDTH - 401) / 2))+$(((XS_SCREEN_HEIGHT - 236) / 2))" "$about_geometry"
-  sleep 0.5 # the fading line is under way
-  xs_shot 10-about "$about"
-  xs_click 200 160 3 "$about"
-  if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
-    xs_pass "a right-click closed the About window"
-  else
-    xs_fail "a right-click did not close the About window"
-    # Close it all the same, so the rest of the run can go on.
-    xs_focus "$about"
-    xdotool key Menu
-    xs_poll 5 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"
-  fi
-else
-  xs_fail "the A propos picture showed no 401x236 window"
-fi
+xs_check_about 10-about close-anyway
 
 # --- Help: F1 starts the viewer on the program's folder's file, Aide on the bare name -------
 xs_focus
@@ -324,21 +238,5 @@ aide_call=$(sed -n 2p "$XS_TMP/help-calls")
 xs_check "file the Aide picture opens" "[sobrimex.chm]" "${aide_call##* }"
 
 # --- Quit: a right-click on the background, then Oui ----------------------------------------
-xs_focus
-xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
-xs_answer_question Return 11-quit-question
-if xs_poll 20 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
-  wait "$XS_PID"
-  xs_check "exit code after Oui" "0" "$?"
-  XS_PID=""
-else
-  xs_fail "the program did not end after Oui"
-fi
-
-if [ "$XS_FAILURES" -eq 0 ]; then
-  xs_log "all checks passed; screenshots in $XS_SHOTS"
-  exit 0
-fi
-xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
-cat "$XS_TMP/program.log" >&2
-exit 1
+xs_quit 11-quit-question 20
+xs_finish

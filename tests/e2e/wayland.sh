@@ -174,7 +174,6 @@ dialog_shown() {
   changed=$(compare -metric AE "$1" "$XS_TMP/now.png" null: 2>&1)
   [[ $changed =~ ^[0-9]+$ ]] && ((changed > 20000))
 }
-program_ended() { ! kill -0 "$XS_PID" 2>/dev/null; }
 dialog_gone() { ! dialog_shown "$XS_TMP/before-question.png"; }
 # answer_question KEY SHOT DONE...: waits for the dialog, keeps a screenshot, presses KEY
 # until DONE holds. The dialog can be on the screen a moment before the compositor hands
@@ -200,12 +199,7 @@ answer_question() {
 }
 
 # --- One print job through the default queue ---------------------------------------------------
-pdf_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
-if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
-  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
-elif ! queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$queue" ]; then
-  xs_log "SKIP printing: the print server has no default queue"
-else
+if xs_print_queue; then
   # A surname of this run only, to tell its sheet from any other; typed letters become capitals.
   surname_typed="wayland$(tr -dc 'a-z' </dev/urandom | head -c 6)"
   wl_click "${XS_FIELD_X[Edit3]}" "${XS_FIELD_Y[Edit3]}"
@@ -216,29 +210,12 @@ else
   touch "$XS_TMP/print-marker"
   wl_click "$XS_PICTURE_X" "${XS_PICTURE_Y[Imprimer]}"
   answer_question Return wayland-02-print-question dialog_gone
-  sheet=""
-  find_sheet() {
-    local f
-    for f in "$pdf_dir"/*.pdf; do
-      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
-      pdftotext -layout "$f" - 2>/dev/null | grep -q "${surname_typed^^}" && sheet=$f && return 0
-    done
-    return 1
-  }
-  if xs_poll 60 find_sheet; then
-    xs_pass "printed sheet $sheet"
-    cp "$sheet" "$XS_SHOTS/wayland-03-sheet.pdf"
-    text=$(pdftotext -layout "$sheet" -)
-    for expected in "${surname_typed^^}" "0,101" "Alcoolémie"; do
-      grep -qF -- "$expected" <<<"$text" && xs_pass "sheet shows '$expected'" || xs_fail "sheet lacks '$expected'"
-    done
-    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
-    name=$(ipptool -tv -d user="$(id -un)" -d job="$job" "ipp://localhost/printers/$queue" \
-      "$here/../record_sheet/get-job.test" 2>/dev/null | sed -n 's/^ *job-name ([^)]*) = //p')
-    xs_check "document name of job $job" " Aperçu avant impression" "$name"
-    rm -f "$sheet"
-  else
-    xs_fail "no PDF holding '${surname_typed^^}' appeared in $pdf_dir within 60 s"
+  if xs_wait_sheet 60 "${surname_typed^^}"; then
+    cp "$XS_SHEET" "$XS_SHOTS/wayland-03-sheet.pdf"
+    xs_check_sheet_shows "$XS_SHEET" "${surname_typed^^}" "0,101" "Alcoolémie"
+    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$XS_SHEET")
+    xs_check_job_name "$job" "$here/../record_sheet/get-job.test"
+    rm -f "$XS_SHEET"
   fi
 fi
 
@@ -246,19 +223,8 @@ fi
 sleep 0.5
 screen_shot "$XS_TMP/before-question.png"
 wl_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
-answer_question Return wayland-04-quit-question program_ended
-if xs_poll 20 program_ended; then
-  wait "$XS_PID"
-  xs_check "exit code after Oui" "0" "$?"
-  XS_PID=""
-else
-  xs_fail "the program did not end after Oui"
-fi
+answer_question Return wayland-04-quit-question xs_program_ended
+xs_expect_exit 20
 
-if [ "$XS_FAILURES" -eq 0 ]; then
-  xs_log "all checks passed; screenshots in $XS_SHOTS"
-  exit 0
-fi
-xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; end of the program log:"
-tail -n 80 "$XS_TMP/program.log" >&2
-exit 1
+# The program's log holds every Wayland request: only its end is shown.
+xs_finish 80

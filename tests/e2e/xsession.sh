@@ -238,6 +238,217 @@ xs_answer_question() {
   xs_poll 10 xs_no_window "Confirmation" || xs_fail "the question dialog stayed open after $key"
 }
 
+# --- Steps and checks that several runs share ------------------------------------------
+
+# The record window as X sees it: its client size, centred on the screen. No title bar:
+# the client area is the whole window, and no frame surrounds it (a window with a caption
+# would be taller than its client by the caption).
+xs_check_record_geometry() {
+  local info
+  info=$(xwininfo -id "$XS_WID")
+  xs_info_field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+  xs_check "client width" "$XS_RECORD_WIDTH" "$(xs_info_field Width)"
+  xs_check "client height" "$XS_RECORD_HEIGHT" "$(xs_info_field Height)"
+  xs_check "left edge (centred)" "$(((XS_SCREEN_WIDTH - XS_RECORD_WIDTH) / 2))" "$(xs_info_field 'Absolute upper-left X')"
+  xs_check "top edge (centred)" "$(((XS_SCREEN_HEIGHT - XS_RECORD_HEIGHT) / 2))" "$(xs_info_field 'Absolute upper-left Y')"
+  xs_check "border width" "0" "$(xs_info_field 'Border width')"
+}
+
+# xs_check_gradient PICTURE: the record window's background in a screenshot of it. The
+# whole top row is maroon and the whole bottom row orange (nothing is drawn over either
+# row); down a bare column the rows only darken to orange: red never falls, green never
+# falls.
+xs_check_gradient() {
+  local picture=$1
+  xs_check "top row colours" "128,0,0" "$(xs_colours "$picture" "${XS_RECORD_WIDTH}x1+0+0" | paste -sd' ')"
+  xs_check "bottom row colours" "230,115,0" \
+    "$(xs_colours "$picture" "${XS_RECORD_WIDTH}x1+0+$((XS_RECORD_HEIGHT - 1))" | paste -sd' ')"
+  local column
+  column=$(convert "$picture" -crop "1x${XS_RECORD_HEIGHT}+$XS_BACKGROUND_X+0" +repage -depth 8 txt:- |
+    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+  if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } END { exit bad }' <<<"$column"; then
+    xs_pass "the background column runs from maroon to orange without a step back"
+  else
+    xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
+  fi
+}
+
+# A weight of 80 and Féminin, typed as a person would; Calculer is the caller's to click.
+xs_type_weight_and_female() {
+  xs_focus
+  xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "80"
+  # Back two stops in the tab order, height then sex; typing "f" picks Féminin.
+  xdotool key shift+Tab shift+Tab
+  xdotool type --delay 30 "f"
+}
+# The fields after Calculer on that record.
+xs_expect_weight_and_female_results() {
+  xs_expect_field FlatEdit "5"
+  xs_expect_field Edit12 "35"
+  xs_expect_field FlatEdit3 "0,104166666666667"
+  xs_expect_field Edit5 "80"
+}
+
+# xs_type_surname PREFIX: a surname of this run only (PREFIX and six random letters), so
+# its printed sheet is told apart from any other. The surname field turns typed letters
+# into capitals: XS_SURNAME is the name as the field shows it.
+XS_SURNAME=""
+xs_type_surname() {
+  local typed
+  typed="$1$(tr -dc 'a-z' </dev/urandom | head -c 6)"
+  XS_SURNAME=${typed^^}
+  xs_read_field Edit3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$typed"
+  xs_expect_field Edit3 "$XS_SURNAME"
+}
+
+# Whether printing can be checked: a running print server with a default queue. Sets
+# XS_PRINT_QUEUE, and XS_PDF_DIR where that queue writes its PDF files; says why not
+# and returns 1 otherwise.
+XS_PRINT_QUEUE=""
+XS_PDF_DIR=""
+xs_print_queue() {
+  XS_PDF_DIR="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+  if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+    xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
+    return 1
+  fi
+  if ! XS_PRINT_QUEUE=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$XS_PRINT_QUEUE" ]; then
+    xs_log "SKIP printing: the print server has no default queue"
+    return 1
+  fi
+}
+
+# xs_wait_sheet SECONDS TEXT: waits for the sheet this run printed, a PDF newer than
+# $XS_TMP/print-marker (touched just before the print) that holds TEXT. Sets XS_SHEET.
+XS_SHEET=""
+xs_find_sheet() {
+  local text=$1 f
+  for f in "$XS_PDF_DIR"/*.pdf; do
+    [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
+    if pdftotext -layout "$f" - 2>/dev/null | grep -q "$text"; then
+      XS_SHEET=$f
+      return 0
+    fi
+  done
+  return 1
+}
+xs_wait_sheet() {
+  local seconds=$1 text=$2
+  XS_SHEET=""
+  if xs_poll "$seconds" xs_find_sheet "$text"; then
+    xs_pass "printed sheet $XS_SHEET"
+    return 0
+  fi
+  xs_fail "no PDF holding '$text' appeared in $XS_PDF_DIR within $seconds s"
+  return 1
+}
+
+# xs_check_sheet_shows SHEET TEXT...: each TEXT stands somewhere on the sheet.
+xs_check_sheet_shows() {
+  local text expected
+  text=$(pdftotext -layout "$1" -)
+  shift
+  for expected in "$@"; do
+    if grep -qF -- "$expected" <<<"$text"; then xs_pass "sheet shows '$expected'"; else xs_fail "sheet lacks '$expected'"; fi
+  done
+}
+# The sheet of the record typed by xs_type_weight_and_female, under the surname SURNAME.
+xs_check_weight_and_female_sheet() {
+  xs_check_sheet_shows "$1" "$2" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
+    "$(date +%d/%m/%Y)" "Evaluation de la consommation alcoolique" "Alcoolémie" "Densité de l' alccol"
+}
+
+# xs_check_job_name JOB REQUEST: the document name the print server recorded for the job
+# JOB of the default queue, asked by the ipptool REQUEST file.
+xs_check_job_name() {
+  local job=$1 request=$2 attributes name
+  attributes=$(ipptool -tv -d user="$(id -un)" -d job="$job" "ipp://localhost/printers/$XS_PRINT_QUEUE" "$request" 2>/dev/null)
+  # "job-name (nameWithoutLanguage) = " then the name, its own leading blank kept.
+  name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
+  xs_check "document name of job $job" " Aperçu avant impression" "$name"
+}
+
+# xs_check_about SHOT [close-anyway]: after a click on the A propos picture, finds the
+# About window by its size, checks it is centred on the screen, keeps a screenshot and
+# closes it by a right-click. With close-anyway, a window the right-click left open is
+# closed all the same (the Menu key), so the rest of the run can go on.
+XS_ABOUT_WIDTH=401
+XS_ABOUT_HEIGHT=236
+# The About window, found by its size: sets about and about_geometry (xs_check_about's).
+xs_about_visible() {
+  local id geometry name
+  while read -r id geometry name; do
+    [ "${geometry%%+*}" == "${XS_ABOUT_WIDTH}x${XS_ABOUT_HEIGHT}" ] && about=$id && about_geometry=$geometry && return 0
+  done < <(xs_windows)
+  return 1
+}
+xs_check_about() {
+  local shot=$1 fallback=${2:-}
+  local size="${XS_ABOUT_WIDTH}x${XS_ABOUT_HEIGHT}" about="" about_geometry=""
+  if ! xs_poll 10 xs_about_visible; then
+    xs_fail "the A propos picture showed no $size window"
+    return 1
+  fi
+  xs_pass "About window shown ($about_geometry)"
+  xs_check "About window position (centred)" \
+    "$size+$(((XS_SCREEN_WIDTH - XS_ABOUT_WIDTH) / 2))+$(((XS_SCREEN_HEIGHT - XS_ABOUT_HEIGHT) / 2))" "$about_geometry"
+  sleep 0.5 # the fading line is under way
+  xs_shot "$shot" "$about"
+  xs_click 200 160 3 "$about"
+  if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
+    xs_pass "a right-click closed the About window"
+    return 0
+  fi
+  xs_fail "a right-click did not close the About window"
+  if [ "$fallback" == "close-anyway" ]; then
+    xs_focus "$about"
+    xdotool key Menu
+    xs_poll 5 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"
+  fi
+  return 1
+}
+
+xs_program_ended() { ! kill -0 "$XS_PID" 2>/dev/null; }
+# xs_expect_exit SECONDS: after Oui to the quit question, the program ends within SECONDS
+# with the exit code 0.
+xs_expect_exit() {
+  if xs_poll "$1" xs_program_ended; then
+    wait "$XS_PID"
+    xs_check "exit code after Oui" "0" "$?"
+    XS_PID=""
+  else
+    xs_fail "the program did not end after Oui"
+  fi
+}
+# xs_quit SHOT SECONDS: the quit question by a right-click on the background, answered Oui.
+xs_quit() {
+  xs_focus
+  xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
+  xs_answer_question Return "$1"
+  xs_expect_exit "$2"
+}
+
+# xs_finish [LINES]: ends the run, 0 when every check passed; otherwise 1, after the
+# program's log (its last LINES lines, when given).
+xs_finish() {
+  if [ "$XS_FAILURES" -eq 0 ]; then
+    xs_log "all checks passed; screenshots in $XS_SHOTS"
+    exit 0
+  fi
+  if [ -n "${1:-}" ]; then
+    xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; end of the program log:"
+    tail -n "$1" "$XS_TMP/program.log" >&2
+  else
+    xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
+    cat "$XS_TMP/program.log" >&2
+  fi
+  exit 1
+}
+
 xs_cleanup() {
   if [ -n "$XS_PID" ] && kill -0 "$XS_PID" 2>/dev/null; then
     kill -TERM "$XS_PID" 2>/dev/null

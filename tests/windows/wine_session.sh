@@ -101,25 +101,9 @@ xs_wait_record_window 60
 xs_expect_field FlatEdit3 "0,101317122593718" 20
 xs_shot 01-record-window
 
-info=$(xwininfo -id "$XS_WID")
-geometry_of() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-xs_check "client width" "$XS_RECORD_WIDTH" "$(geometry_of Width)"
-xs_check "client height" "$XS_RECORD_HEIGHT" "$(geometry_of Height)"
-xs_check "left edge (centred)" "$(((XS_SCREEN_WIDTH - XS_RECORD_WIDTH) / 2))" "$(geometry_of 'Absolute upper-left X')"
-xs_check "top edge (centred)" "$(((XS_SCREEN_HEIGHT - XS_RECORD_HEIGHT) / 2))" "$(geometry_of 'Absolute upper-left Y')"
-# No title bar: the client area is the whole window, and no frame window of wine's
-# surrounds it (a window with a caption would be taller than its client by the caption).
-xs_check "border width" "0" "$(geometry_of 'Border width')"
-xs_check "top row colours" "128,0,0" "$(xs_colours "$XS_SHOTS/01-record-window.png" "${XS_RECORD_WIDTH}x1+0+0" | paste -sd' ')"
-xs_check "bottom row colours" "230,115,0" \
-  "$(xs_colours "$XS_SHOTS/01-record-window.png" "${XS_RECORD_WIDTH}x1+0+$((XS_RECORD_HEIGHT - 1))" | paste -sd' ')"
-column=$(convert "$XS_SHOTS/01-record-window.png" -crop "1x${XS_RECORD_HEIGHT}+$XS_BACKGROUND_X+0" +repage -depth 8 txt:- |
-  sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
-if awk 'NR > 1 && ($1 < r || $2 < g || $3 != 0) { bad = 1 } { r = $1; g = $2 } END { exit bad }' <<<"$column"; then
-  xs_pass "the background column runs from maroon to orange without a step back"
-else
-  xs_fail "the background column at x=$XS_BACKGROUND_X is no top-to-bottom gradient"
-fi
+# No frame window of wine's surrounds the client.
+xs_check_record_geometry
+xs_check_gradient "$XS_SHOTS/01-record-window.png"
 # The taskbar's icon: wine hands the window's icon to X as _NET_WM_ICON; its 32 x 32
 # picture must be the program's (wine would show its own when the program gave none).
 if [ -n "$icon_png" ]; then
@@ -136,17 +120,9 @@ xs_expect_field Edit12 "35"
 xs_expect_field MaskEdit2 "$(date +%d/%m/%Y)"
 
 # --- 3. A weight, Féminin, Calculer -------------------------------------------------------
-xs_focus
-xs_click "${XS_FIELD_X[Edit5]}" "${XS_FIELD_Y[Edit5]}"
-xdotool key ctrl+a
-xdotool type --delay 30 "80"
-xdotool key shift+Tab shift+Tab
-xdotool type --delay 30 "f"
+xs_type_weight_and_female
 xs_picture Calculer
-xs_expect_field FlatEdit "5"
-xs_expect_field Edit12 "35"
-xs_expect_field FlatEdit3 "0,104166666666667"
-xs_expect_field Edit5 "80"
+xs_expect_weight_and_female_results
 xs_shot 02-calculated
 # The blood alcohol level, read above with a select-all that left its caret at the end,
 # shows from its first digit again once the focus has moved on: its leftmost dark pixel
@@ -161,84 +137,28 @@ else
 fi
 
 # --- Imprimer, through wine's spooler to the print server -----------------------------------
-pdf_user=$(id -un)
-pdf_dir="$(getent passwd "$pdf_user" | cut -d: -f6)/PDF"
-if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
-  xs_log "SKIP printing: no print server runs (lpstat -r); start one with scripts/cups-start.sh"
-elif ! default_queue=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p') || [ -z "$default_queue" ]; then
-  xs_log "SKIP printing: the print server has no default queue"
-else
-  surname_typed="wine$(tr -dc 'a-z' </dev/urandom | head -c 6)"
-  surname=${surname_typed^^}
-  xs_read_field Edit3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$surname_typed"
-  xs_expect_field Edit3 "$surname"
+if xs_print_queue; then
+  xs_type_surname wine
   touch "$XS_TMP/print-marker"
   xs_picture Imprimer
   xs_answer_question Return 03-print-question
-  find_sheet() {
-    local f
-    for f in "$pdf_dir"/*.pdf; do
-      [ -f "$f" ] && [ "$f" -nt "$XS_TMP/print-marker" ] || continue
-      if pdftotext -layout "$f" - 2>/dev/null | grep -q "$surname"; then
-        sheet=$f
-        return 0
-      fi
-    done
-    return 1
-  }
-  sheet=""
-  if xs_poll 90 find_sheet; then
-    xs_pass "printed sheet $sheet"
-    cp "$sheet" "$XS_SHOTS/04-sheet.pdf"
-    text=$(pdftotext -layout "$sheet" -)
-    for expected in "$surname" "Féminin" "Vin rosé" "80" "2,5" "250" "35" "0,104" \
-      "$(date +%d/%m/%Y)" "Evaluation de la consommation alcoolique" "Alcoolémie" "Densité de l' alccol"; do
-      if grep -qF -- "$expected" <<<"$text"; then xs_pass "sheet shows '$expected'"; else xs_fail "sheet lacks '$expected'"; fi
-    done
-    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$sheet")
-    uri="ipp://localhost/printers/$default_queue"
+  if xs_wait_sheet 90 "$XS_SURNAME"; then
+    cp "$XS_SHEET" "$XS_SHOTS/04-sheet.pdf"
+    xs_check_weight_and_female_sheet "$XS_SHEET" "$XS_SURNAME"
+    job=$(sed -n 's/.*-job_\([0-9]*\)\.pdf$/\1/p' <<<"$XS_SHEET")
     if [ -z "$job" ]; then
-      xs_fail "the sheet's file name $sheet gives no job number"
+      xs_fail "the sheet's file name $XS_SHEET gives no job number"
     else
-      get_job="$here/../record_sheet/get-job.test"
-      attributes=$(ipptool -tv -d user="$pdf_user" -d job="$job" "$uri" "$get_job" 2>/dev/null)
-      job_name=$(sed -n 's/^ *job-name ([^)]*) = //p' <<<"$attributes")
-      xs_check "document name of job $job" " Aperçu avant impression" "$job_name"
+      xs_check_job_name "$job" "$here/../record_sheet/get-job.test"
     fi
-    rm -f "$sheet"
-  else
-    xs_fail "no PDF holding '$surname' appeared in $pdf_dir within 90 s"
+    rm -f "$XS_SHEET"
   fi
 fi
 
 # --- 4. A propos, closed by a right-click ---------------------------------------------------
 xs_focus
 xs_picture Apropos
-about_size="401x236"
-about_visible() {
-  local id geometry name
-  while read -r id geometry name; do
-    [ "${geometry%%+*}" == "$about_size" ] && about=$id && about_geometry=$geometry && return 0
-  done < <(xs_windows)
-  return 1
-}
-about=""
-if xs_poll 10 about_visible; then
-  xs_pass "About window shown ($about_geometry)"
-  xs_check "About window position (centred)" "$about_size+$(((XS_SCREEN_WIDTH - 401) / 2))+$(((XS_SCREEN_HEIGHT - 236) / 2))" "$about_geometry"
-  sleep 0.5
-  xs_shot 05-about "$about"
-  xs_click 200 160 3 "$about"
-  if xs_poll 10 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable"; then
-    xs_pass "a right-click closed the About window"
-  else
-    xs_fail "a right-click did not close the About window"
-  fi
-else
-  xs_fail "the A propos picture showed no 401x236 window"
-fi
+xs_check_about 05-about
 
 # --- 5. F1: wine's HTML Help viewer on the installed help file ------------------------------
 help_title="Aide de SOBRIMEX 2.2"
@@ -254,16 +174,7 @@ else
 fi
 
 # --- 6. The quit question from a right-click, answered Oui: exit code 0 ---------------------
-xs_focus
-xs_click "$XS_BACKGROUND_X" "$XS_BACKGROUND_Y" 3
-xs_answer_question Return 07-quit-question
-if xs_poll 30 bash -c "! kill -0 $XS_PID 2>/dev/null"; then
-  wait "$XS_PID"
-  xs_check "exit code after Oui" "0" "$?"
-  XS_PID=""
-else
-  xs_fail "the program did not end after Oui"
-fi
+xs_quit 07-quit-question 30
 wineserver -w
 
 # --- 7. The silent uninstall removes every installed file -----------------------------------
@@ -286,10 +197,4 @@ else
   xs_pass "the Add/Remove Programs entry is gone"
 fi
 
-if [ "$XS_FAILURES" -eq 0 ]; then
-  xs_log "all checks passed; screenshots in $XS_SHOTS"
-  exit 0
-fi
-xs_log "$XS_FAILURES check(s) failed; screenshots in $XS_SHOTS; program log:"
-cat "$XS_TMP/program.log" >&2
-exit 1
+xs_finish
