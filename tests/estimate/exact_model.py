@@ -227,10 +227,12 @@ def parse_real(text, sep):
     if i < L and text[i] in b'+-':
         neg = 1 if text[i] == ord('-') else 0
         i += 1
-    m = ZERO
     ten = from_int(10)
-    consumed = False
-    try:
+
+    def digits(i, m):
+        """Folds the run of digits at i into m, rounding at every step; an overflow is an
+        error. Returns the index past the run, the new m and the number of digits."""
+        start = i
         while i < L and 0x30 <= text[i] <= 0x39:
             m = mul(m, ten)
             if is_inf(m):
@@ -239,20 +241,16 @@ def parse_real(text, sep):
             if is_inf(m):
                 raise ConvertError
             i += 1
-            consumed = True
+        return i, m, i - start
+
+    try:
+        i, m, whole = digits(i, ZERO)
+        consumed = whole > 0
         f = 0
         if text[i:i + len(sb)] == sb and len(sb) > 0:
             i += len(sb)
             consumed = True
-            while i < L and 0x30 <= text[i] <= 0x39:
-                m = mul(m, ten)
-                if is_inf(m):
-                    raise ConvertError
-                m = add(m, from_int(text[i] - 0x30))
-                if is_inf(m):
-                    raise ConvertError
-                i += 1
-                f += 1
+            i, m, f = digits(i, m)
         if not consumed:
             raise ConvertError
         ex = 0
