@@ -24,8 +24,12 @@ targets=(
   "wide64|-DSOBRIMEX_PORTABLE_WIDE=ON|"
 )
 
+# Each step takes one line of targets (both are called through start_each).
+# shellcheck disable=SC2317
 build_one() {
-  local name=$1 args=$2 dir=$out/$1
+  local name args runner
+  IFS='|' read -r name args runner <<<"$1"
+  local dir=$out/$name
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     # shellcheck disable=SC2086
     cmake -S "$source_dir" -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo $args \
@@ -35,8 +39,11 @@ build_one() {
     >"$out/$name-build.log" 2>&1 || { tail -n 40 "$out/$name-build.log"; return 1; }
 }
 
+# shellcheck disable=SC2317
 run_one() {
-  local name=$1 runner=$2 dir=$out/$1
+  local name args runner
+  IFS='|' read -r name args runner <<<"$1"
+  local dir=$out/$name
   local driver=$dir/estimate_audit_driver
   if [ -n "$runner" ]; then
     driver=$dir/run_audit_driver.sh
@@ -52,29 +59,27 @@ run_one() {
   echo "$name: $(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$out/$name-tests.log" | tail -n 1), all passed; audit passed"
 }
 
+# start_each STEP: STEP for every target side by side; their PIDs in pids, in target order.
+start_each() {
+  local t
+  pids=()
+  for t in "${targets[@]}"; do
+    "$1" "$t" &
+    pids+=($!)
+  done
+}
+
 status=0
-pids=()
-for t in "${targets[@]}"; do
-  IFS='|' read -r name args runner <<<"$t"
-  build_one "$name" "$args" &
-  pids+=($!)
-done
-i=0
-for t in "${targets[@]}"; do
-  IFS='|' read -r name args runner <<<"$t"
+start_each build_one
+for i in "${!targets[@]}"; do
   if ! wait "${pids[$i]}"; then
+    name=${targets[$i]%%|*}
     echo "$name: build FAILED (log: $out/$name-build.log)"
     status=1
   fi
-  i=$((i + 1))
 done
 [ "$status" -eq 0 ] || exit 1
 
-pids=()
-for t in "${targets[@]}"; do
-  IFS='|' read -r name args runner <<<"$t"
-  run_one "$name" "$runner" &
-  pids+=($!)
-done
+start_each run_one
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit "$status"
