@@ -19,16 +19,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/xsession.sh"
 
-XS_TMP=$(mktemp -d /tmp/sobrimex-e2e.XXXXXX)
-XS_SHOTS=${2:-$XS_TMP/screenshots}
-mkdir -p "$XS_SHOTS"
-rm -f "$XS_SHOTS"/*.png
+xs_scratch /tmp/sobrimex-e2e.XXXXXX "${2:-}"
 trap 'xs_cleanup; rm -rf "$XS_TMP"' EXIT
 trap 'exit 130' INT TERM
 
-for tool in Xvfb xdotool xclip xwininfo xprop import convert xdpyinfo; do
-  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
-done
+xs_require Xvfb xdotool xclip xwininfo xprop import convert xdpyinfo
 
 # A stand-in help viewer: records each start's arguments, one bracketed list a line.
 mkdir -p "$XS_TMP/bin"

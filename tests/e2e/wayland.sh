@@ -17,10 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/xsession.sh"
 
-XS_TMP=$(mktemp -d /tmp/sobrimex-wayland.XXXXXX)
-XS_SHOTS=${2:-$XS_TMP/screenshots}
-mkdir -p "$XS_SHOTS"
-rm -f "$XS_SHOTS"/*.png
+xs_scratch /tmp/sobrimex-wayland.XXXXXX "${2:-}"
 WESTON_PID=""
 stop_weston() {
   [ -n "$WESTON_PID" ] || return 0
@@ -34,9 +31,7 @@ trap 'if [ -n "$XS_PID" ]; then kill -TERM "$XS_PID" 2>/dev/null; sleep 0.5; kil
       stop_weston; xs_cleanup; rm -rf "$XS_TMP"' EXIT
 trap 'exit 130' INT TERM
 
-for tool in Xvfb weston xdotool import convert compare tesseract; do
-  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
-done
+xs_require Xvfb weston xdotool import convert compare tesseract
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
   xs_die "Qt's Wayland platform is missing (package qt6-wayland)"
 

@@ -36,6 +36,24 @@ XS_WID=""
 XS_FAILURES=0
 XS_CLIP_SERIAL=0
 
+# xs_scratch TEMPLATE [SHOTS]: the run's private scratch folder, made by mktemp from
+# TEMPLATE (XS_TMP), and its screenshot folder (XS_SHOTS, by default inside the scratch
+# one), emptied of an earlier run's screenshots.
+xs_scratch() {
+  XS_TMP=$(mktemp -d "$1")
+  XS_SHOTS=${2:-$XS_TMP/screenshots}
+  mkdir -p "$XS_SHOTS"
+  rm -f "$XS_SHOTS"/*.png
+}
+
+# xs_require TOOL...: stops the run when a tool it drives is missing.
+xs_require() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
+  done
+}
+
 xs_log() { printf '[%s] %s\n' "$(date +%T.%3N)" "$*" >&2; }
 xs_die() {
   xs_log "FATAL: $*"

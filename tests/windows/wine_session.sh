@@ -21,16 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xsession.sh"
 
 mkdir -p "$work"
-XS_TMP=$(mktemp -d "$work/run.XXXXXX")
-XS_SHOTS=$work/screenshots
-mkdir -p "$XS_SHOTS"
-rm -f "$XS_SHOTS"/*.png "$XS_SHOTS"/*.pdf
+xs_scratch "$work/run.XXXXXX" "$work/screenshots"
+rm -f "$XS_SHOTS"/*.pdf
 trap 'wine_cleanup; rm -rf "$XS_TMP"' EXIT
 trap 'exit 130' INT TERM
 
-for tool in wine wineserver Xvfb xdotool xclip xwininfo import convert xdpyinfo; do
-  command -v "$tool" >/dev/null || xs_die "$tool is missing (scripts/install-deps.sh installs it)"
-done
+xs_require wine wineserver Xvfb xdotool xclip xwininfo import convert xdpyinfo
 [ -f "$installer" ] || xs_die "no installer at $installer"
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
