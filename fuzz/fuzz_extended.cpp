@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "estimate/extended.h"
+#include "tests/estimate/x87_judge.h"
 
 #if !defined(__x86_64__) || LDBL_MANT_DIG != 64
 #error "the judge is the x87 unit: build this target on x86-64"
@@ -22,6 +23,10 @@
 namespace {
 
 using sobrimex::Extended;
+using sobrimex::x87::ToX87;
+using sobrimex::x87::X87ToInt64;
+
+Extended::Bits BitsOf(long double value) { return sobrimex::x87::FromX87(value).ToBits(); }
 
 Extended Load(const std::uint8_t* p) {
   std::uint64_t significand = 0;
@@ -29,21 +34,6 @@ Extended Load(const std::uint8_t* p) {
   std::memcpy(&significand, p, 8);
   std::memcpy(&sign_exponent, p + 8, 2);
   return Extended::FromBits(significand, sign_exponent);
-}
-
-long double Hardware(Extended x) {
-  const Extended::Bits bits = x.ToBits();
-  long double value = 0;
-  std::memcpy(&value, &bits.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.sign_exponent, 2);
-  return value;
-}
-
-Extended::Bits BitsOf(long double value) {
-  Extended::Bits bits{};
-  std::memcpy(&bits.significand, &value, 8);
-  std::memcpy(&bits.sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  return bits;
 }
 
 [[noreturn]] void Fail(const char* what, Extended a, Extended b, Extended::Bits ours,
@@ -72,14 +62,8 @@ std::uint64_t DoubleBits(double d) {
   return raw;
 }
 
-// What the x87 store gives out of range (the "integer indefinite"): no C++ value, so the
-// sanitizer is told this cast is the judge.
-__attribute__((no_sanitize("float-cast-overflow"))) long long HardwareInt64(long double x) {
-  return static_cast<long long>(x);
-}
-
 void CheckPair(Extended a, Extended b) {
-  volatile long double x = Hardware(a), y = Hardware(b);
+  volatile long double x = ToX87(a), y = ToX87(b);
   Expect("+", a, b, a + b, x + y);
   Expect("-", a, b, a - b, x - y);
   Expect("*", a, b, a * b, x * y);
@@ -95,7 +79,7 @@ void CheckPair(Extended a, Extended b) {
   ExpectTrue("infinite", a, b, a.IsInfinite() == (x == x && std::fabs(x) > LDBL_MAX));
   const volatile double d = static_cast<double>(x);
   ExpectTrue("to double", a, b, DoubleBits(a.ToDouble()) == DoubleBits(d));
-  ExpectTrue("to int64", a, b, a.ToInt64() == HardwareInt64(x));
+  ExpectTrue("to int64", a, b, a.ToInt64() == X87ToInt64(x));
   // std::roundl reads the bits itself and knows only valid encodings: compare there.
   const Extended::Kind kind = a.Classify();
   const bool pseudo_denormal =

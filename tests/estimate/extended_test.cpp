@@ -18,6 +18,9 @@
 #else
 #define SOBRIMEX_X87_AT_HAND 0
 #endif
+#if SOBRIMEX_X87_AT_HAND
+#include "x87_judge.h"
+#endif
 
 namespace sobrimex::testing {
 namespace {
@@ -277,28 +280,11 @@ TEST(Extended, RoundHalfAwayFromZero) {
 
 #if SOBRIMEX_X87_AT_HAND
 // The x87 unit as the judge. volatile keeps the compiler from folding the operations.
-long double ToHardware(Extended x) {
-  const Extended::Bits bits = x.ToBits();
-  long double value = 0;
-  std::memcpy(&value, &bits.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.sign_exponent, 2);
-  return value;
-}
-Bits HardwareBits(long double value) {
-  Bits bits{0, 0};
-  std::uint16_t se = 0;
-  std::memcpy(&bits.significand, &value, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  bits.sign_exponent = se;
-  return bits;
-}
-// Out of range the x87 store gives the "integer indefinite": no C++ value, so the sanitizer
-// is told this cast is the judge.
-__attribute__((no_sanitize("float-cast-overflow"))) long long HardwareInt64(long double x) {
-  return static_cast<long long>(x);
-}
+using x87::ToX87;
+using x87::X87ToInt64;
+Bits HardwareBits(long double value) { return BitsOf(x87::FromX87(value)); }
 Bits HardwareApply(char operation, Extended a, Extended b) {
-  volatile long double x = ToHardware(a), y = ToHardware(b);
+  volatile long double x = ToX87(a), y = ToX87(b);
   volatile long double r;
   switch (operation) {
     case '+': r = x + y; break;
@@ -318,7 +304,7 @@ TEST(ExtendedOnTheX87, TheTablesAreWhatTheHardwareGives) {
   }
   for (const DoubleCase& c : kToDouble) {
     SCOPED_TRACE(c.what);
-    const volatile long double x = ToHardware(FromBits(c.value.significand, c.value.sign_exponent));
+    const volatile long double x = ToX87(FromBits(c.value.significand, c.value.sign_exponent));
     const volatile double d = static_cast<double>(x);
     std::uint64_t raw = 0;
     std::memcpy(&raw, const_cast<const double*>(&d), sizeof raw);
@@ -364,7 +350,7 @@ TEST(ExtendedOnTheX87, RandomOperandsGiveTheHardwareBits) {
       ASSERT_EQ(BitsOf(Apply(operation, a, b)), HardwareApply(operation, a, b))
           << ::testing::PrintToString(a) << " " << operation << " " << ::testing::PrintToString(b);
     }
-    volatile long double x = ToHardware(a), y = ToHardware(b);
+    volatile long double x = ToX87(a), y = ToX87(b);
     ASSERT_EQ(a < b, x < y) << ::testing::PrintToString(a) << " " << ::testing::PrintToString(b);
     ASSERT_EQ(a == b, x == y) << ::testing::PrintToString(a) << " " << ::testing::PrintToString(b);
     ASSERT_EQ(a <= b, x <= y) << ::testing::PrintToString(a) << " " << ::testing::PrintToString(b);
@@ -372,7 +358,7 @@ TEST(ExtendedOnTheX87, RandomOperandsGiveTheHardwareBits) {
     const double ours = a.ToDouble();
     ASSERT_EQ(std::memcmp(&ours, const_cast<const double*>(&hardware_double), sizeof ours), 0)
         << ::testing::PrintToString(a);
-    ASSERT_EQ(a.ToInt64(), HardwareInt64(x)) << ::testing::PrintToString(a);
+    ASSERT_EQ(a.ToInt64(), X87ToInt64(x)) << ::testing::PrintToString(a);
     const std::uint64_t raw = random();
     double d;
     std::memcpy(&d, &raw, sizeof d);
