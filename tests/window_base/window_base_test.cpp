@@ -174,7 +174,7 @@ class WindowBaseTest : public QObject {
     OnNextModal([](QWidget* modal) {
       // The copy key is a shortcut of the box: it reaches the box once the box is the
       // active window, as it is for a person who presses it.
-      QTest::qWaitForWindowActive(modal);
+      static_cast<void>(QTest::qWaitForWindowActive(modal));
       QTest::keyClick(modal, Qt::Key_C, Qt::ControlModifier);
       qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
     });
