@@ -10,11 +10,11 @@ set -uo pipefail
 if [ "${1:-}" != "--inside" ]; then
   program=${1:?program}
   shots=${2:?screenshot folder}
-  for tool in xvfb-run xdotool import xwininfo xprop convert compare; do
+  for tool in Xvfb xdotool import xwininfo xprop convert compare; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
   mkdir -p "$shots"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$shots"
+  exec bash "$(dirname "$0")/../../support/with_xvfb.sh" bash "$0" --inside "$program" "$shots"
 fi
 
 program=$2
