@@ -6,6 +6,12 @@ namespace sobrimex {
 
 FlatEdit::FlatEdit(QWidget* parent) : FlatLineEdit(parent) {}
 
+std::optional<QString> FlatEdit::Admitted(const QString& text, Entry entry) const {
+  std::optional<QString> taken = FlatLineEdit::Admitted(text, entry);
+  if (taken && upperCase_) *taken = taken->toUpper();
+  return taken;
+}
+
 void FlatEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (upperCase_ && !typed.isEmpty() && !(event->modifiers() & Qt::ControlModifier) && typed != typed.toUpper() &&

@@ -16,9 +16,13 @@ class FlatEdit : public FlatLineEdit {
   QString Text() const override { return text(); }
   void SetText(const QString& text) override { ShowWrittenText(text); }
 
-  // CharCase = ecUpperCase: typed letters are converted to capitals.
+  // CharCase = ecUpperCase: typed letters are converted to capitals, and so is every
+  // letter that enters the field some other way (an input method, a paste, a drop, a
+  // reader); the program's own texts are kept as written.
   bool UpperCase() const { return upperCase_; }
   void SetUpperCase(bool upperCase) { upperCase_ = upperCase; }
+
+  std::optional<QString> Admitted(const QString& text, Entry entry) const override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,8 +1,13 @@
 #include "record_window/flat_look.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,7 +16,9 @@
 #include <utility>
 
 #include "record_window/screen_pixels.h"
+#include "window_base/accessibility.h"
 #include "window_base/desktop_services.h"
+#include "window_base/error_report.h"
 
 namespace sobrimex {
 
@@ -24,6 +31,26 @@ QPointer<QWidget>& RefusedTarget() {
 
 FlatLook* FlatLookOf(QWidget* widget) { return dynamic_cast<FlatLook*>(widget); }
 const FlatLook* FlatLookOf(const QWidget* widget) { return dynamic_cast<const FlatLook*>(widget); }
+
+QString SingleLine(const QString& text) {
+  const auto isLineBreak = [](char16_t c) {
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+  };
+  qsizetype end = text.size();
+  while (end > 0 && isLineBreak(text[end - 1].unicode())) --end;
+  QString line;
+  line.reserve(end);
+  for (qsizetype i = 0; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    // The LF of a CR LF makes the blank.
+    if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') continue;
+    if (isLineBreak(c) || c == u'\t')
+      line += u' ';
+    else if (c >= 0x20 && (c < 0x7f || c > 0x9f))
+      line += text[i];
+  }
+  return line;
+}
 
 void FlatLook::SetColorFlat(const QColor& color) {
   colorFlat_ = color;
@@ -115,6 +142,45 @@ QSize FlatLineEdit::minimumSizeHint() const {
   return {base.width(), fontMetrics().height() + ExtraHeight()};
 }
 
+std::optional<QString> FlatLineEdit::Admitted(const QString& text, Entry) const { return SingleLine(text); }
+
+bool FlatLineEdit::TakesEdits() const { return !ReadOnly() && isEnabled() && !BlockedByModal(this); }
+
+bool FlatLineEdit::ReplaceAsTyped(int start, int end, const QString& text) {
+  if (!TakesEdits()) return false;
+  const int length = static_cast<int>(this->text().size());
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, start, length);
+  const std::optional<QString> taken = Admitted(text, Entry::Typed);
+  if (!taken) {
+    sobrimex::Beep();
+    return false;
+  }
+  if (start == end && taken->isEmpty()) return true;
+  // Replacing a selection, as typing over it does: one change, the caret after it.
+  if (start == end)
+    setCursorPosition(start);
+  else
+    setSelection(start, end - start);
+  if (taken->isEmpty())
+    del();
+  else
+    insert(*taken);
+  return true;
+}
+
+QRect FlatLineEdit::CharacterBox(int offset) const {
+  const QString shown = displayText();
+  offset = std::clamp(offset, 0, static_cast<int>(shown.size()));
+  // Measured from the caret, which the line edit places itself (scrolled text included).
+  const QRect caret = cursorRect();
+  const QFontMetrics metrics = fontMetrics();
+  const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                metrics.horizontalAdvance(shown.left(cursorPosition()));
+  const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+  return QRect(x, caret.top(), width, caret.height());
+}
+
 void FlatLineEdit::SetRightReserve(int pixels) {
   rightReserve_ = pixels;
   // The text shows inside the 3-pixel flat frame, less the reserve at the right.
@@ -150,7 +216,97 @@ void FlatLineEdit::ApplyPalette() {
   update();
 }
 
-QMenu* FlatLineEdit::CreateEditMenu() { return createStandardContextMenu(); }
+QMenu* FlatLineEdit::CreateEditMenu() {
+  QMenu* menu = createStandardContextMenu();
+  if (QAction* paste = EditMenuEntry(menu, "edit-paste", "&Paste")) {
+    QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+    connect(paste, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+  }
+  return menu;
+}
+
+QAction* FlatLineEdit::EditMenuEntry(QMenu* menu, const char* objectName, const char* source) {
+  // Qt names the entries by object name from 6.5 on ("edit-paste", ...), which survives
+  // translation; the Qt 6.4 of Debian 12 leaves them unnamed, and there they are known
+  // by QLineEdit's translated texts, the shortcut after the tab left out.
+  const QString wanted = QLineEdit::tr(source);
+  QAction* byText = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QLatin1String(objectName)) return action;
+    if (byText == nullptr && action->objectName().isEmpty() &&
+        action->text().section(QLatin1Char('\t'), 0, 0) == wanted)
+      byText = action;
+  }
+  return byText;
+}
+
+void FlatLineEdit::Paste(QClipboard::Mode mode) {
+  if (ReadOnly()) return;
+  const QString pasted = QGuiApplication::clipboard()->text(mode);
+  // An empty clipboard pasted over a selection removes it, as in any edit box.
+  if (pasted.isEmpty() && !hasSelectedText()) return;
+  const std::optional<QString> taken = Admitted(pasted, Entry::Pasted);
+  if (!taken) {
+    sobrimex::Beep();
+    return;
+  }
+  insert(*taken);
+}
+
+void FlatLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    Paste(QClipboard::Clipboard);
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void FlatLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // The line edit would insert a commit even into a read-only field.
+  if (ReadOnly()) {
+    event->ignore();
+    return;
+  }
+  if (event->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  // A composed character (a dead key, an input method) is typed: the kind's rules apply
+  // to it as to a key's text. A refused commit leaves the text as it was.
+  const std::optional<QString> taken = Admitted(event->commitString(), Entry::Typed);
+  QInputMethodEvent admitted(event->preeditString(), event->attributes());
+  if (taken)
+    admitted.setCommitString(*taken, event->replacementStart(), event->replacementLength());
+  else
+    sobrimex::Beep();
+  QLineEdit::inputMethodEvent(&admitted);
+  event->setAccepted(admitted.isAccepted());
+}
+
+void FlatLineEdit::dropEvent(QDropEvent* event) {
+  const QMimeData* dropped = event->mimeData();
+  if (ReadOnly() || dropped == nullptr || !dropped->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  const std::optional<QString> taken = Admitted(dropped->text(), Entry::Pasted);
+  if (!taken) {
+    sobrimex::Beep();
+    event->ignore();
+    return;
+  }
+  // The line edit places the dropped text itself (at the drop point, a move within the
+  // field included): it is handed the same drop with the text the field takes.
+  QMimeData admitted;
+  admitted.setText(*taken);
+  QDropEvent drop(event->position(), event->possibleActions(), &admitted, event->buttons(), event->modifiers(),
+                  event->type());
+  drop.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&drop);
+  event->setDropAction(drop.dropAction());
+  event->setAccepted(drop.isAccepted());
+}
 
 void FlatLineEdit::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
@@ -205,6 +361,15 @@ void FlatLineEdit::mouseMoveEvent(QMouseEvent* event) {
 
 void FlatLineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (DragMode() == dmAutomatic) {
+    event->accept();
+    return;
+  }
+  // The X selection pasted with the middle button, where the press put the caret.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    if (!ReadOnly()) {
+      deselect();
+      Paste(QClipboard::Selection);
+    }
     event->accept();
     return;
   }

@@ -1,12 +1,16 @@
 #pragma once
 // What the flat field kinds of the record window share: the colours of the flat frame,
 // the read-only switch and the drag mode, and the line-edit base the text, spin and
-// date fields are built on (frame painting, drag start, the edit menu on right-click).
+// date fields are built on (frame painting, drag start, the edit menu on right-click,
+// and the one way every text that is not a plain key press enters a field).
+#include <QClipboard>
 #include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 
+class QAction;
 class QMenu;
 class QPainter;
 
@@ -82,6 +86,14 @@ class FlatLook {
 FlatLook* FlatLookOf(QWidget* widget);
 const FlatLook* FlatLookOf(const QWidget* widget);
 
+// Every field is one line: a text entering one from anywhere (a paste, a drop, an input
+// method, a reader) loses the line breaks at its end, as a cell copied from a
+// spreadsheet ends with one; every other line break (CR LF counts as one) and every tab
+// becomes one blank, and any other control character, which shows as nothing, is
+// dropped. So the field holds what it shows, and the sheet and the estimate read the
+// same. A text written by the program is not entering: it is taken verbatim.
+QString SingleLine(const QString& text);
+
 // A line edit with the flat look; base of the text, spin and date fields.
 class FlatLineEdit : public QLineEdit, public FlatLook {
   Q_OBJECT
@@ -97,6 +109,28 @@ class FlatLineEdit : public QLineEdit, public FlatLook {
   // Text line of the font plus 6 pixels (19 in the window font).
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+  // How a text enters the field: typed (a key, an input method's commit, a reader's
+  // edit) or pasted (the clipboard, the X selection, a drop).
+  enum class Entry { Typed, Pasted };
+  // What the field takes of a text entering it: the single-line text, then the kind's
+  // own rule (capitals, the characters a spin field accepts); nullopt when the kind
+  // refuses it whole.
+  virtual std::optional<QString> Admitted(const QString& text, Entry entry) const;
+
+  // Whether the user can change the text now: not read-only, enabled, and no modal
+  // window over the field's window (which takes no key either).
+  bool TakesEdits() const;
+
+  // An edit asked for by a screen reader or an automation tool: the characters from
+  // `start` up to `end` replaced by `text`, by the rules of typing. Nothing changes when
+  // the field takes no edits, nor, with the beep, when the kind refuses the text.
+  // Returns whether the edit was made.
+  virtual bool ReplaceAsTyped(int start, int end, const QString& text);
+
+  // The box of the character at `offset`, in the field's coordinates (an empty box at
+  // the end of the text), for readers that show where a character is.
+  QRect CharacterBox(int offset) const;
 
  protected:
   // Ctrl without Alt: the key is a control character (the clipboard shortcuts), whatever
@@ -115,8 +149,19 @@ class FlatLineEdit : public QLineEdit, public FlatLook {
   virtual int ExtraHeight() const { return 6; }
   // Room kept free at the right of the inner area (the spin buttons).
   void SetRightReserve(int pixels);
-  // The standard edit menu; the date field rewires its editing entries.
+  // The standard edit menu, its Paste going through Paste(); the date field rewires
+  // its other editing entries too.
   virtual QMenu* CreateEditMenu();
+  // An entry of the standard edit menu, by its object name or, where Qt gives none, by
+  // QLineEdit's translated text (`source`); null when the menu has no such entry.
+  static QAction* EditMenuEntry(QMenu* menu, const char* objectName, const char* source);
+  // The clipboard's text (or the X selection's) entered where the selection or the
+  // caret is, through Admitted; the date field fits it to its mask.
+  virtual void Paste(QClipboard::Mode mode);
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

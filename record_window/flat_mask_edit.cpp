@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "window_base/error_report.h"
 #include "window_base/regional.h"
@@ -239,17 +240,64 @@ void FlatMaskEdit::Overwrite(QChar digit) {
     BlankRange(position, position + static_cast<int>(selectedText().size()));
     modified_ = true;
   }
-  position = NextDigitSlot(position);
-  if (position < 0) {
+  QString shown = text();
+  if (!TypeInto(shown, position, digit)) {
     sobrimex::Beep();
     return;
   }
-  QString shown = text();
-  if (position >= shown.size()) return;
-  shown[position] = digit;
   modified_ = true;
-  const int next = NextDigitSlot(position + 1);
-  ShowEdit(shown, next < 0 ? static_cast<int>(shown.size()) : next);
+  ShowEdit(shown, position);
+}
+
+bool FlatMaskEdit::IsSeparator(QChar c) const {
+  for (const Slot& slot : slots_)
+    if (slot.literal && LiteralShown(slot) == c) return true;
+  return false;
+}
+
+bool FlatMaskEdit::TypeInto(QString& shown, int& cursor, QChar c) const {
+  if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+    const int position = NextDigitSlot(cursor);
+    if (position < 0 || position >= shown.size()) return false;
+    shown[position] = c;
+    const int next = NextDigitSlot(position + 1);
+    cursor = next < 0 ? static_cast<int>(shown.size()) : next;
+    return true;
+  }
+  if (!IsSeparator(c)) return false;
+  for (int i = cursor; i < slots_.size(); ++i) {
+    if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
+      cursor = i + 1;
+      break;
+    }
+  }
+  return true;
+}
+
+bool FlatMaskEdit::ReplaceAsTyped(int start, int end, const QString& typed) {
+  if (!TakesEdits()) return false;
+  const int length = static_cast<int>(text().size());
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, start, length);
+  if (start == end && typed.isEmpty()) return true;
+  QString shown = text();
+  bool changed = false;
+  for (int i = start; i < end; ++i) {
+    if (!IsDigitSlot(i)) continue;
+    shown[i] = blank_;
+    changed = true;
+  }
+  int cursor = start;
+  for (QChar c : SingleLine(typed)) {
+    if (!TypeInto(shown, cursor, c)) {
+      sobrimex::Beep();
+      return false;
+    }
+    if (!IsSeparator(c)) changed = true;
+  }
+  if (changed) modified_ = true;
+  ShowEdit(shown, cursor);
+  return true;
 }
 
 void FlatMaskEdit::Backspace() {
@@ -288,10 +336,11 @@ void FlatMaskEdit::Cut() {
   Delete();
 }
 
-void FlatMaskEdit::Paste() {
+void FlatMaskEdit::Paste(QClipboard::Mode mode) {
+  if (ReadOnly()) return;
   // A pasted text is written like the program's own: fitted, and the changed mark
   // cleared. Anything but a digit in a digit position shows as the blank mark.
-  QString display = FitToMask(QGuiApplication::clipboard()->text());
+  QString display = FitToMask(SingleLine(QGuiApplication::clipboard()->text(mode)));
   for (int i = 0; i < display.size() && i < slots_.size(); ++i) {
     if (slots_[i].literal) continue;
     const QChar c = display[i];
@@ -337,7 +386,7 @@ bool FlatMaskEdit::EditByKey(QKeyEvent* event) {
     return true;
   }
   if (event->matches(QKeySequence::Paste)) {
-    Paste();
+    Paste(QClipboard::Clipboard);
     event->accept();
     return true;
   }
@@ -378,42 +427,21 @@ void FlatMaskEdit::TypeCharacter(QChar c) {
     return;
   }
   // A separator jumps just past the next one, without a beep.
-  bool separator = false;
-  for (int i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
-      separator = true;
-      break;
-    }
-  }
-  if (!separator) {
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  QString shown = text();
+  int cursor = from;
+  if (!TypeInto(shown, cursor, c)) {
     sobrimex::Beep();
     return;
   }
-  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
-  for (int i = from; i < slots_.size(); ++i) {
-    if (slots_[i].literal && LiteralShown(slots_[i]) == c) {
-      setCursorPosition(i + 1);
-      break;
-    }
-  }
+  if (cursor != from) setCursorPosition(cursor);
 }
 
 QMenu* FlatMaskEdit::CreateEditMenu() {
   QMenu* menu = createStandardContextMenu();
-  // The standard entries would edit the text freely; the date keeps its mask. Qt names
-  // them by object name from 6.5 on ("edit-undo", ...), which survives translation; the
-  // Qt 6.4 of Debian 12 leaves them unnamed, and there they are known by QLineEdit's
-  // translated texts, the shortcut after the tab left out.
-  const auto entry = [menu](const char* objectName, const char* source) -> QAction* {
-    const QString wanted = QLineEdit::tr(source);
-    QAction* byText = nullptr;
-    for (QAction* action : menu->actions()) {
-      if (action->objectName() == QLatin1String(objectName)) return action;
-      if (byText == nullptr && action->objectName().isEmpty() &&
-          action->text().section(QLatin1Char('\t'), 0, 0) == wanted)
-        byText = action;
-    }
-    return byText;
+  // The standard entries would edit the text freely; the date keeps its mask.
+  const auto entry = [menu](const char* objectName, const char* source) {
+    return EditMenuEntry(menu, objectName, source);
   };
   const bool editable = !ReadOnly();
   for (QAction* action : {entry("edit-undo", "&Undo"), entry("edit-redo", "&Redo")})
@@ -426,7 +454,7 @@ QMenu* FlatMaskEdit::CreateEditMenu() {
   };
   rewire(entry("edit-cut", "Cu&t"), editable && hasSelectedText(), [this] { Cut(); });
   rewire(entry("edit-paste", "&Paste"), editable && !QGuiApplication::clipboard()->text().isEmpty(),
-         [this] { Paste(); });
+         [this] { Paste(QClipboard::Clipboard); });
   rewire(entry("edit-delete", "Delete"), editable && hasSelectedText(), [this] {
     if (hasSelectedText()) Delete();
   });

@@ -42,6 +42,11 @@ class FlatMaskEdit : public FlatLineEdit {
   // cursor back and reports the error. Returns true when the text is accepted.
   bool Validate();
 
+  // A reader's edit, as the keyboard would make it: the positions from `start` to `end`
+  // blanked (separators stay), then the text typed from `start`. A text with a character
+  // the keys would refuse, or more digits than positions, is refused whole, with the beep.
+  bool ReplaceAsTyped(int start, int end, const QString& text) override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -49,6 +54,9 @@ class FlatMaskEdit : public FlatLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   QMenu* CreateEditMenu() override;
+  // Fitted like a written text (its single line), the changed mark cleared; what is no
+  // digit in a digit position shows as the blank mark.
+  void Paste(QClipboard::Mode mode) override;
 
  private:
   struct Slot {
@@ -67,6 +75,12 @@ class FlatMaskEdit : public FlatLineEdit {
   // Shows the text after a user's edit, replacing only the positions that change.
   void ShowEdit(const QString& display, int cursor);
   void Overwrite(QChar digit);
+  // One character typed at `cursor` into the shown text `shown`: a digit overwrites the
+  // next digit position and the cursor moves to the digit position after it; a separator
+  // moves the cursor just past the next one. False for any other character, or a digit
+  // with no position left.
+  bool TypeInto(QString& shown, int& cursor, QChar c) const;
+  bool IsSeparator(QChar c) const;
   // The editing keys and shortcuts of a date that can be changed; true when `event` was
   // one of them (accepted, or ignored for the window).
   bool EditByKey(QKeyEvent* event);
@@ -76,7 +90,6 @@ class FlatMaskEdit : public FlatLineEdit {
   void BlankRange(int from, int to);
   void Backspace();
   void Delete();
-  void Paste();
   void Cut();
 
   static QList<Slot> ParseMask(const QString& mask, bool* ok, QChar* blank);

@@ -162,7 +162,6 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   const bool command = IsControlChord(event);
   if (!typed.isEmpty() && !command) {
-    const QChar decimal = sobrimex::Regional().decimalSeparator();
     for (QChar c : typed) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
       if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -170,9 +169,7 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
       }
-      const bool accepted = control || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-                            c == QLatin1Char('-') || c == decimal;
-      if (!accepted) {
+      if (!control && !IsTypedCharacter(c)) {
         sobrimex::Beep();
         event->accept();
         return;
@@ -180,6 +177,19 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
     }
   }
   FlatLineEdit::keyPressEvent(event);
+}
+
+bool FlatSpinEditBase::IsTypedCharacter(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+         c == sobrimex::Regional().decimalSeparator();
+}
+
+std::optional<QString> FlatSpinEditBase::Admitted(const QString& text, Entry entry) const {
+  std::optional<QString> taken = FlatLineEdit::Admitted(text, entry);
+  if (!taken || entry == Entry::Pasted) return taken;
+  for (QChar c : *taken)
+    if (!IsTypedCharacter(c)) return std::nullopt;
+  return taken;
 }
 
 void FlatSpinEditBase::focusOutEvent(QFocusEvent* event) {

@@ -52,6 +52,12 @@ class FlatSpinEditBase : public FlatLineEdit {
   void StepUp();
   void StepDown();
 
+  // A typed text (an input method's commit, a reader's edit) is refused whole, with the
+  // beep, when it holds a character the keys would refuse; a pasted one is not filtered.
+  std::optional<QString> Admitted(const QString& text, Entry entry) const override;
+  // A digit, "+", "-" or the regional decimal separator: what typing may bring.
+  static bool IsTypedCharacter(QChar c);
+
   // The two small buttons (left raises, right lowers).
   QWidget* UpButton() const;
   QWidget* DownButton() const;
