@@ -2,6 +2,7 @@
 // gradient it draws, and its commands (New, Calculate, Print, About, Help, Quit), with
 // recording stand-ins in place of the message boxes, the help viewer and the edit menus.
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QEnterEvent>
 #include <QImage>
@@ -524,6 +525,52 @@ class RecordFormTest : public QObject {
                                 "5,5",    "330", "14,52",      "165",     "101,64",  "0,396"};
     for (int order = 1; order <= 13; ++order) QCOMPARE(sheet->Value(SheetValueOfOrder(order)), copied.at(order - 1));
     QVERIFY(recorder.errors.isEmpty());
+  }
+
+  // Cells copied from a spreadsheet and pasted: each field shows and holds one line, and
+  // Calculer and the sheet read the text as it shows.
+  void pastedCellsAreReadAsShown_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("weight, a cell") << "Edit5"
+                                    << "80\n"
+                                    << "80";
+    QTest::newRow("weight, a cell copied on Windows") << "Edit5"
+                                                      << "80\r\n"
+                                                      << "80";
+    QTest::newRow("first name, several lines and a tab") << "Edit4"
+                                                         << "Jean\nPierre\r\nPaul\tTab"
+                                                         << "Jean Pierre Paul Tab";
+    QTest::newRow("surname, a cell in small letters") << "Edit3"
+                                                      << "martin\n"
+                                                      << "MARTIN";
+    QTest::newRow("birth date, a cell") << "MaskEdit1"
+                                        << "05/03/1990\n"
+                                        << "05/03/1990";
+  }
+  void pastedCellsAreReadAsShown() {
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    auto* edit = form->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    FocusOn(edit);
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), shown);
+
+    QTest::mouseClick(Find<PictureButton>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(recorder.errors, QStringList());
+    if (field == "Edit5") QCOMPARE(Find<FlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,0892857142857143"));
+
+    recorder.answers[kPrintQuestion] = Answer::Yes;
+    QTest::mouseClick(Find<PictureButton>("Image11"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
+    const sobrimex::Component& row = sobrimex::kRecordLayout[sobrimex::RowOf(field.toStdString())];
+    QVERIFY(row.sheet);
+    QCOMPARE(sheet->Value(*row.sheet), shown);
   }
 
   void printAnsweredNoCopiesNothing() {
