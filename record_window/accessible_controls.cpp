@@ -3,8 +3,10 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <algorithm>
 
 #include "record_window/flat_combo_box.h"
+#include "record_window/flat_look.h"
 #include "record_window/flat_spin_edit.h"
 #include "record_window/picture_button.h"
 #include "window_base/accessibility.h"
@@ -23,7 +25,7 @@ class AccessibleEntry;
 // The entries of a list as a list of their own, under the list field. The opened list's
 // view is made only when the list first opens (and is a window of its own), so the
 // entries are read, and chosen, without it.
-class AccessibleEntries : public QAccessibleInterface {
+class AccessibleEntries : public QAccessibleInterface, public UnavailableUnderModal {
  public:
   AccessibleEntries(FlatComboBox* list, QObject* holder) : list_(list), holder_(holder) {}
 
@@ -75,7 +77,7 @@ class AccessibleEntries : public QAccessibleInterface {
 
 // One entry: named by its text, selected when it is the chosen one; its action chooses
 // it, as the keyboard does.
-class AccessibleEntry : public QAccessibleInterface, public QAccessibleActionInterface {
+class AccessibleEntry : public QAccessibleInterface, public QAccessibleActionInterface, public UnavailableUnderModal {
  public:
   AccessibleEntry(FlatComboBox* list, QObject* holder, int index) : list_(list), holder_(holder), index_(index) {}
 
@@ -152,9 +154,15 @@ QAccessibleInterface* AccessibleEntries::Of(FlatComboBox* list) {
 
 // A list-only list: named by its caption, its value and its text the chosen entry (read
 // only), its one child the list of its entries.
-class AccessibleList : public QAccessibleWidget, public QAccessibleTextInterface {
+class AccessibleList : public QAccessibleWidget, public QAccessibleTextInterface, public UnavailableUnderModal {
  public:
   explicit AccessibleList(FlatComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (BlockedByModal(List())) s.disabled = true;
+    return s;
+  }
 
   FlatComboBox* List() const { return static_cast<FlatComboBox*>(widget()); }
 
@@ -213,6 +221,105 @@ class AccessibleList : public QAccessibleWidget, public QAccessibleTextInterface
   }
 };
 
+// A text, spin, date or display field: its text read as shown, and edited only as the
+// keyboard edits it (the field's own rules: capitals, the characters a spin field takes,
+// the date's mask, one line); a read-only field takes no edit, and under a modal window
+// no field does, nor takes the focus from a reader, and each reads as unavailable.
+class AccessibleField : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface,
+                        public UnavailableUnderModal {
+ public:
+  explicit AccessibleField(FlatLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+  FlatLineEdit* Field() const { return static_cast<FlatLineEdit*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (Field()->isReadOnly())
+      s.readOnly = true;
+    else
+      s.editable = true;
+    s.selectableText = true;
+    if (BlockedByModal(Field())) s.disabled = true;
+    return s;
+  }
+
+  using QAccessibleWidget::text;
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Field()->text();
+    return QAccessibleWidget::text(t);
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) {
+      QAccessibleWidget::setText(t, text);
+      return;
+    }
+    Field()->ReplaceAsTyped(0, characterCount(), text);
+  }
+
+  void doAction(const QString& actionName) override {
+    if (BlockedByModal(Field())) return;
+    QAccessibleWidget::doAction(actionName);
+  }
+
+  // QAccessibleTextInterface
+  QString text(int startOffset, int endOffset) const override {
+    return Field()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Field()->text().size()); }
+  int cursorPosition() const override { return Field()->cursorPosition(); }
+  void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
+  int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Field()->hasSelectedText()) return;
+    *startOffset = Field()->selectionStart();
+    *endOffset = Field()->selectionEnd();
+  }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) Field()->deselect();
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex != 0) return;
+    Field()->setSelection(startOffset, endOffset - startOffset);
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    // One look for the whole text.
+    *startOffset = 0;
+    *endOffset = std::max(offset, characterCount());
+    return QString();
+  }
+  QRect characterRect(int offset) const override {
+    const QRect box = Field()->CharacterBox(offset);
+    return QRect(Field()->mapToGlobal(box.topLeft()), box.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint at = Field()->mapFromGlobal(point);
+    if (!Field()->rect().contains(at)) return -1;
+    return Field()->cursorPositionAt(at);
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    // The line edit scrolls to show its caret: the end first, then the start.
+    Field()->setCursorPosition(endIndex);
+    Field()->setCursorPosition(startIndex);
+  }
+
+  // QAccessibleEditableTextInterface: each edit by the rules of typing.
+  void deleteText(int startOffset, int endOffset) override { Field()->ReplaceAsTyped(startOffset, endOffset, {}); }
+  void insertText(int offset, const QString& text) override { Field()->ReplaceAsTyped(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    Field()->ReplaceAsTyped(startOffset, endOffset, text);
+  }
+};
+
 QAccessibleInterface* RecordWindowFactory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
@@ -227,6 +334,7 @@ QAccessibleInterface* RecordWindowFactory(const QString&, QObject* object) {
         button->Shortcut());
   }
   if (auto* list = qobject_cast<FlatComboBox*>(widget)) return new AccessibleList(list);
+  if (auto* field = qobject_cast<FlatLineEdit*>(widget)) return new AccessibleField(field);
   if (auto* field = qobject_cast<FlatSpinEditBase*>(widget->parentWidget())) {
     const bool up = widget == field->UpButton();
     if (!up && widget != field->DownButton()) return nullptr;

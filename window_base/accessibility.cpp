@@ -100,21 +100,30 @@ class AccessibleSilentStop : public QAccessibleWidget {
   QStringList actionNames() const override { return {}; }
 };
 
-// Tells readers that the commands of a window became unavailable, or available again,
-// when a modal window opens over it or closes.
+// Tells readers that the commands and fields of a window became unavailable, or
+// available again, when a modal window opens over it or closes: each control, then its
+// parts that are no widgets of their own (a list's entries).
+void TellAvailabilityChanged(QAccessibleInterface* reader) {
+  if (reader == nullptr) return;
+  if (dynamic_cast<UnavailableUnderModal*>(reader) != nullptr) {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent notice(reader, changed);
+    QAccessible::updateAccessibility(&notice);
+  }
+  for (int i = 0; i < reader->childCount(); ++i) {
+    QAccessibleInterface* part = reader->child(i);
+    if (part != nullptr && part->object() != nullptr && !part->object()->isWidgetType()) TellAvailabilityChanged(part);
+  }
+}
+
 class ModalWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) &&
         watched->isWidgetType() && QAccessible::isActive()) {
-      for (QWidget* control : static_cast<QWidget*>(watched)->findChildren<QWidget*>()) {
-        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
-        if (dynamic_cast<AccessibleCommand*>(reader) == nullptr) continue;
-        QAccessible::State changed;
-        changed.disabled = true;
-        QAccessibleStateChangeEvent notice(reader, changed);
-        QAccessible::updateAccessibility(&notice);
-      }
+      for (QWidget* control : static_cast<QWidget*>(watched)->findChildren<QWidget*>())
+        TellAvailabilityChanged(QAccessible::queryAccessibleInterface(control));
     }
     return QObject::eventFilter(watched, event);
   }

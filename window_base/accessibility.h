@@ -36,6 +36,14 @@ void ReadAsSilentStop(QWidget* widget);
 // take no command, and their commands read as unavailable.
 bool BlockedByModal(const QWidget* widget);
 
+// An interface that reads as unavailable (not enabled) while a modal window is open over
+// its window: a command, a field, a list and its entries. Readers are told each time a
+// modal window opens over it or closes.
+class UnavailableUnderModal {
+ public:
+  virtual ~UnavailableUnderModal() = default;
+};
+
 // Runs a command asked for by a screen reader once its request has been answered: a
 // command that opens a modal window must not hold the reader's call open.
 void RunAfterRequest(QWidget* context, std::function<void()> command);
@@ -53,7 +61,7 @@ class AccessibleText : public QAccessibleWidget {
 // A control that runs one command: a push button or a link, named by its accessible
 // name (or its label text), with the press action and the key that runs it too, if any;
 // unavailable (not enabled) while a modal window is open over its window.
-class AccessibleCommand : public QAccessibleWidget {
+class AccessibleCommand : public QAccessibleWidget, public UnavailableUnderModal {
  public:
   AccessibleCommand(QWidget* widget, QAccessible::Role role, std::function<void()> press, QKeySequence keys = {});
   QString text(QAccessible::Text t) const override;

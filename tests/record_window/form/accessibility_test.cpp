@@ -52,6 +52,13 @@ const sobrimex::Component& Row(const QString& name) {
 }
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// Counts the beeps while alive.
+class BeepCounter : public testsupport::DesktopStandIn {
+ public:
+  void Beep() override { ++count; }
+  int count = 0;
+};
+
 QStringList Related(QAccessibleInterface* iface, QAccessible::Relation kind) {
   QStringList names;
   for (const auto& [other, relation] : iface->relations(kind)) names << other->text(QAccessible::Name);
@@ -289,6 +296,127 @@ class RecordWindowReaderTest : public QObject {
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     for (const QString& name : commands)
       QVERIFY2(!Reader(form->findChild<QWidget*>(name))->state().disabled, qPrintable(name));
+  }
+
+  // What a reader (a screen reader, an automation tool) edits through a field's editable
+  // text follows the keyboard's rules for the field's kind.
+  void readerEditsFollowTheKeyboardsRules_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("edit");  // "replace all", "insert at 0", "insert at end", "delete all", "value"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");  // "=" for unchanged
+    QTest::addColumn<int>("beeps");
+    // Read-only fields take nothing, however it is asked.
+    for (const char* readOnly : {"MaskEdit2", "FlatEdit4", "FlatEdit", "Edit12", "FlatEdit3"})
+      for (const char* edit : {"replace all", "insert at 0", "delete all", "value"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(readOnly, edit))) << readOnly << edit << "01/01/2000"
+                                                                                << "=" << 0;
+    QTest::newRow("surname in capitals") << "Edit3"
+                                         << "replace all"
+                                         << "martin"
+                                         << "MARTIN" << 0;
+    QTest::newRow("surname, accented letters") << "Edit3"
+                                               << "value" << Utf8("Benoît") << Utf8("BENOÎT") << 0;
+    QTest::newRow("first name on one line") << "Edit4"
+                                            << "replace all"
+                                            << "Jean\nPierre\r\nPaul\tTab"
+                                            << "Jean Pierre Paul Tab" << 0;
+    QTest::newRow("weight, a cell") << "Edit5"
+                                    << "replace all"
+                                    << "80\n"
+                                    << "80" << 0;
+    QTest::newRow("weight, dead-key letters") << "Edit5"
+                                              << "replace all" << Utf8("70,5âë") << "=" << 1;
+    QTest::newRow("weight, a letter at its end") << "Edit5"
+                                                 << "insert at end"
+                                                 << "x"
+                                                 << "=" << 1;
+    QTest::newRow("volume, a dead-key letter") << "Edit1"
+                                               << "insert at end" << Utf8("ô") << "=" << 1;
+    QTest::newRow("volume, digits") << "Edit1"
+                                    << "value"
+                                    << "330"
+                                    << "330" << 0;
+    QTest::newRow("birth date, letters") << "MaskEdit1"
+                                         << "replace all"
+                                         << "XYZ"
+                                         << "=" << 1;
+    QTest::newRow("birth date, a digit and letters") << "MaskEdit1"
+                                                     << "insert at 0"
+                                                     << "9XYZ"
+                                                     << "=" << 1;
+    QTest::newRow("birth date, digits") << "MaskEdit1"
+                                        << "replace all"
+                                        << "05031990"
+                                        << "05/03/1990" << 0;
+    QTest::newRow("birth date, one digit") << "MaskEdit1"
+                                           << "insert at 0"
+                                           << "0"
+                                           << "=0" << 0;
+    QTest::newRow("birth date deleted") << "MaskEdit1"
+                                        << "delete all"
+                                        << ""
+                                        << "__/__/____" << 0;
+  }
+  void readerEditsFollowTheKeyboardsRules() {
+    QFETCH(QString, name);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+    BeepCounter beep;
+    const QString before = TextOf(qPrintable(name));
+    QAccessibleInterface* field = Reader(Child(qPrintable(name)));
+    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+    QVERIFY(editable);
+    const int count = field->textInterface()->characterCount();
+    if (edit == "replace all")
+      editable->replaceText(0, count, text);
+    else if (edit == "insert at 0")
+      editable->insertText(0, text);
+    else if (edit == "insert at end")
+      editable->insertText(count, text);
+    else if (edit == "delete all")
+      editable->deleteText(0, count);
+    else
+      field->setText(QAccessible::Value, text);
+    // "=0": the first digit typed over, the rest kept.
+    const QString expected = after == "=" ? before : after == "=0" ? QString(before).replace(0, 1, "0") : after;
+    QCOMPARE(TextOf(qPrintable(name)), expected);
+    QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), expected);
+    QCOMPARE(beep.count, beeps);
+  }
+
+  // Under a modal window the record takes no edit from a reader, as it takes no key; its
+  // fields and lists read as unavailable until the window closes.
+  void noEditUnderAModalWindow() {
+    const QStringList controls = {"Edit3", "MaskEdit1", "Edit5", "FlatEdit3", "FlatComboBox1", "FlatComboBox2"};
+    QAccessibleInterface* surname = Reader(Child("Edit3"));
+    QAccessibleInterface* sexEntries = Reader(Child("FlatComboBox1"))->child(0);
+    const QString before = TextOf("Edit3");
+    {
+      QDialog modal;
+      modal.setModal(true);
+      modal.show();
+      QTRY_COMPARE(QApplication::activeModalWidget(), &modal);
+      for (const QString& name : controls)
+        QVERIFY2(Reader(Child(qPrintable(name)))->state().disabled, qPrintable(name));
+      QVERIFY(sexEntries->state().disabled);
+      surname->editableTextInterface()->replaceText(0, static_cast<int>(before.size()), "MODAL");
+      surname->editableTextInterface()->insertText(0, "MODAL");
+      surname->setText(QAccessible::Value, "MODAL");
+      Reader(Child("MaskEdit1"))->editableTextInterface()->deleteText(0, 10);
+      QCOMPARE(TextOf("Edit3"), before);
+      QCOMPARE(TextOf("MaskEdit1"), Utf8(Row("MaskEdit1").text));
+      // Nor does a reader's focus action move the focus under it.
+      Reader(Child("Edit4"))->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+      QVERIFY(QApplication::focusWidget() != Child("Edit4"));
+    }
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    for (const QString& name : controls) QVERIFY2(!Reader(Child(qPrintable(name)))->state().disabled, qPrintable(name));
+    QVERIFY(!sexEntries->state().disabled);
+    surname->editableTextInterface()->replaceText(0, static_cast<int>(before.size()), "apres");
+    QCOMPARE(TextOf("Edit3"), QStringLiteral("APRES"));
   }
 
   void listsAreNamedByTheirCaptionAndReadTheirEntry_data() {
