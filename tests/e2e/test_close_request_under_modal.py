@@ -32,7 +32,8 @@ def open_print_question(x, reader, record, program, window):
 
 
 def open_error_report(x, reader, record, program, window):
-    reader.set_text(reader.field(record, "Poids"), "abc")
+    # Typed through the reader, so only characters the keys give: signs in the wrong place.
+    reader.set_text(reader.field(record, "Poids"), "7-0")
     x.click(*reader.centre(reader.find(record, "push button", "Calculer")))
     return wait_until(lambda: error_box(x, program.pid), "the error report is shown", 10)
 
