@@ -314,6 +314,48 @@ class Reader:
         return node.getState().contains(self.at.STATE_FOCUSED)
 
     @staticmethod
+    def events_during(kinds, act, done, seconds=10):
+        """Runs act(), then collects the program's events of these kinds until done(seen) holds
+        for the events seen so far (or the deadline passes). Each event is (type, role, name,
+        detail1, detail2, any_data)."""
+        import pyatspi
+        import time
+        from gi.repository import GLib
+        seen = []
+
+        def note(event):
+            try:
+                seen.append((event.type, event.source.getRoleName(), event.source.name, event.detail1, event.detail2,
+                             event.any_data))
+            except Exception:  # a source gone meanwhile
+                pass
+
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(note, kind)
+        deadline = time.monotonic() + seconds
+
+        def start():
+            act()
+            return False
+
+        def poll():
+            try:
+                finished = done(seen)
+            except Exception:
+                finished = False
+            if finished or time.monotonic() > deadline:
+                pyatspi.Registry.stop()
+                return False
+            return True
+
+        GLib.idle_add(start)
+        GLib.timeout_add(50, poll)
+        pyatspi.Registry.start()
+        for kind in kinds:
+            pyatspi.Registry.deregisterEventListener(note, kind)
+        return seen
+
+    @staticmethod
     def related(node, kind):
         names = []
         for relation in node.getRelationSet():

@@ -6,7 +6,6 @@ Qt's French catalogue has them; every command by its key on the X server; and th
 Quitter and Oui with exit code 0."""
 
 import subprocess
-import time
 from fractions import Fraction
 
 import pyatspi
@@ -19,11 +18,13 @@ def role(node):
     return node.getRoleName()
 
 
-# The tree's walk, a node's actions, its press and its relations: the harness reader's.
+# The tree's walk, a node's actions, its press, its relations and the events of an act:
+# the harness reader's.
 tree = Reader.tree
 actions = Reader.actions
 press = Reader.press
 related = Reader.related
+events_during = Reader.events_during
 
 
 def text_of(node):
@@ -46,45 +47,6 @@ def frame(app, name):
         if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
             return child
     return None
-
-
-def events_during(kinds, act, done, seconds=10):
-    """Runs act(), then collects the program's events of these kinds until done(seen) holds
-    for the events seen so far (or the deadline passes). Each event is (type, role, name,
-    detail1, detail2, any_data)."""
-    seen = []
-
-    def note(event):
-        try:
-            seen.append((event.type, role(event.source), event.source.name, event.detail1, event.detail2,
-                         event.any_data))
-        except Exception:  # a source gone meanwhile
-            pass
-
-    for kind in kinds:
-        pyatspi.Registry.registerEventListener(note, kind)
-    deadline = time.monotonic() + seconds
-
-    def start():
-        act()
-        return False
-
-    def poll():
-        try:
-            finished = done(seen)
-        except Exception:
-            finished = False
-        if finished or time.monotonic() > deadline:
-            pyatspi.Registry.stop()
-            return False
-        return True
-
-    GLib.idle_add(start)
-    GLib.timeout_add(50, poll)
-    pyatspi.Registry.start()
-    for kind in kinds:
-        pyatspi.Registry.deregisterEventListener(note, kind)
-    return seen
 
 
 def key(*keys):
