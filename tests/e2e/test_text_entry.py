@@ -41,9 +41,9 @@ def session(xserver, a11y_bus, print_server, launch, scratch, shots):
     x.close()
 
 
-def clipboard(x, text):
-    """The clipboard filled as another program fills it."""
-    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=x.env, check=True,
+def clipboard(x, text, selection="clipboard"):
+    """The clipboard (or the X selection) filled as another program fills it."""
+    subprocess.run(["xclip", "-selection", selection, "-i"], input=text.encode("utf-8"), env=x.env, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -86,7 +86,14 @@ def test_text_entry(session, check):
     expect("Volume ingéré", "250")
     s.shot("text-entry-01-dead-keys")
 
-    # --- Cells pasted as a spreadsheet copies them: one line in every field.
+    # --- Cells pasted as a spreadsheet copies them: one line in every field. First the X
+    # selection, pasted with the middle button into the emptied first name.
+    s.click_field("Prénom")
+    x.key("ctrl+a", "Delete")
+    expect("Prénom", "")
+    clipboard(x, "Marie\r\n", "primary")
+    s.click_field("Prénom", 2)
+    expect("Prénom", "Marie")
     clipboard(x, "Jean\nPierre\r\nPaul\tTab")
     s.click_field("Prénom")
     x.key("ctrl+a", "ctrl+v")
