@@ -12,7 +12,7 @@ PACKAGES=(
   cmake g++ clang libclang-rt-dev make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils x11-apps x11-xkb-utils xdotool imagemagick
+  xvfb xauth x11-utils x11-apps x11-xkb-utils xkb-data xdotool imagemagick
   cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core
   at-spi2-core python3-pyatspi python3-pytest python3-xlib dbus dbus-x11
