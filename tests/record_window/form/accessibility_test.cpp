@@ -351,8 +351,8 @@ class RecordWindowReaderTest : public QObject {
                                         << "05/03/1990" << 0;
     QTest::newRow("birth date, one digit") << "MaskEdit1"
                                            << "insert at 0"
-                                           << "0"
-                                           << "=0" << 0;
+                                           << "2"
+                                           << "=2" << 0;
     QTest::newRow("birth date deleted") << "MaskEdit1"
                                         << "delete all"
                                         << ""
@@ -380,8 +380,8 @@ class RecordWindowReaderTest : public QObject {
       editable->deleteText(0, count);
     else
       field->setText(QAccessible::Value, text);
-    // "=0": the first digit typed over, the rest kept.
-    const QString expected = after == "=" ? before : after == "=0" ? QString(before).replace(0, 1, "0") : after;
+    // "=2": the first digit typed over with a 2, the rest kept.
+    const QString expected = after == "=" ? before : after == "=2" ? QString(before).replace(0, 1, "2") : after;
     QCOMPARE(TextOf(qPrintable(name)), expected);
     QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), expected);
     QCOMPARE(beep.count, beeps);
