@@ -212,9 +212,18 @@ QAbstractItemView* FlatComboBox::ListView() {
 
 void FlatComboBox::showPopup() {
   if (ReadOnly()) return;
-  ListView()->setFont(font());
+  QAbstractItemView* list = ListView();
+  list->setFont(font());
   popupShown_ = true;
   QComboBox::showPopup();
+  // The opened list starts on the chosen entry, highlighted: Entrée keeps it, the arrow
+  // keys move from it. Set here for every Qt: some make the popup for their own view
+  // with the first entries, and then open a view given later on its first row.
+  if (list->model() == model() && currentIndex() >= 0) {
+    const QModelIndex chosen = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    list->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(chosen, QAbstractItemView::EnsureVisible);
+  }
   update();
 }
 
@@ -303,7 +312,9 @@ void FlatComboBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void FlatComboBox::wheelEvent(QWheelEvent* event) {
-  if (ReadOnly()) {
+  // The wheel turns only the list being edited: one passing over another list on its
+  // way down the window leaves that list's choice as it is.
+  if (ReadOnly() || !hasFocus()) {
     event->ignore();
     return;
   }

@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "field_test_support.h"
@@ -140,6 +141,98 @@ class ComboBoxTest : public QObject {
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(w->field->Text(), "Vodka");
+  }
+
+  // However it is opened, the list starts on the chosen entry, highlighted: Entrée keeps
+  // it, Down moves from it, Up and Escape as the keyboard has them.
+  void openedListStartsOnTheChosenEntry_data() {
+    QTest::addColumn<QString>("opening");  // "alt+down", "f4", "click", "call"
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("chosen");
+    const QList<QPair<QString, QString>> openings = {
+        {"alt+down", "by Alt+Down"}, {"f4", "by F4"}, {"click", "by a click"}, {"call", "by showPopup"}};
+    for (const auto& [opening, how] : openings) {
+      QTest::addRow("%s, Entrée keeps it", qPrintable(how)) << opening << QList<int>{Qt::Key_Return} << "Vin rosé";
+      QTest::addRow("%s, Down, Entrée", qPrintable(how))
+          << opening << QList<int>{Qt::Key_Down, Qt::Key_Return} << "Vin rouge";
+      QTest::addRow("%s, Up, Entrée", qPrintable(how))
+          << opening << QList<int>{Qt::Key_Up, Qt::Key_Return} << "Vin gris";
+      QTest::addRow("%s, Down, Escape", qPrintable(how))
+          << opening << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "Vin rosé";
+    }
+  }
+  void openedListStartsOnTheChosenEntry() {
+    QFETCH(QString, opening);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, chosen);
+    ManualClock clock;
+    auto w = MakeDrinkList();
+    QVERIFY(w->activated);
+    if (opening != "click") w->field->setFocus(Qt::TabFocusReason);
+    if (opening == "alt+down")
+      QTest::keyClick(w->field, Qt::Key_Down, Qt::AltModifier);
+    else if (opening == "f4")
+      QTest::keyClick(w->field, Qt::Key_F4);
+    else if (opening == "click")
+      QTest::mouseClick(w->field, Qt::LeftButton, {}, QPoint(50, 9));
+    else
+      w->field->showPopup();
+    QAbstractItemView* view = w->field->view();
+    QTRY_VERIFY(view->isVisible());
+    QVERIFY(w->field->IsOpen());
+    QCOMPARE(view->currentIndex().row(), 21);
+    QCOMPARE(view->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(view->selectionModel()->selectedIndexes().front().row(), 21);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+    // The row is drawn on the highlight colour.
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect row = view->visualRect(view->currentIndex());
+    QCOMPARE(shot.pixelColor(row.right() - 1, row.center().y()), view->palette().color(QPalette::Highlight));
+
+    QSignalSpy activated(w->field, &QComboBox::textActivated);
+    for (int key : keys) QTest::keyClick(view, static_cast<Qt::Key>(key));
+    QTRY_VERIFY(!view->isVisible());
+    QVERIFY(!w->field->IsOpen());
+    QCOMPARE(w->field->Text(), chosen);
+    QCOMPARE(w->field->ItemIndex(), kDrinks.indexOf(chosen));
+    // Entrée on an entry tells of the choice, as Qt's lists do; Escape tells nothing.
+    QCOMPARE(activated.count(), keys.back() == Qt::Key_Return ? 1 : 0);
+    if (!activated.isEmpty()) QCOMPARE(activated.front().front().toString(), chosen);
+  }
+
+  // The wheel turns only the list that has the keyboard focus; over any other it leaves
+  // the choice as it is (the estimate reads it).
+  void wheelTurnsOnlyTheFocusedList_data() {
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("notch");  // +120 up, -120 down
+    QTest::addColumn<QString>("after");
+    QTest::newRow("caret elsewhere, down") << false << false << -120 << "Masculin";
+    QTest::newRow("caret elsewhere, up") << false << false << 120 << "Masculin";
+    QTest::newRow("focused, down") << true << false << -120 << "Féminin";
+    QTest::newRow("focused read-only, down") << true << true << -120 << "Masculin";
+  }
+  void wheelTurnsOnlyTheFocusedList() {
+    QFETCH(bool, focused);
+    QFETCH(bool, readOnly);
+    QFETCH(int, notch);
+    QFETCH(QString, after);
+    auto w = std::make_unique<ListWindow>();
+    QVERIFY(w->activated);
+    w->field->SetItems(kSexes);
+    w->field->SetItemIndex(0);
+    w->field->SetReadOnly(readOnly);
+    if (focused) w->field->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused ? static_cast<QWidget*>(w->field) : w->other);
+    QSignalSpy activated(w->field, &QComboBox::activated);
+    const QPointF at(50, 9);
+    QWheelEvent wheel(at, w->field->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->field, &wheel);
+    QCOMPARE(w->field->Text(), after);
+    QCOMPARE(activated.count(), after == "Masculin" ? 0 : 1);
+    // The focus stays where it was.
+    QCOMPARE(QApplication::focusWidget(), focused ? static_cast<QWidget*>(w->field) : w->other);
   }
 
   // A window's lists are built without their popups, most are never opened; opened,
