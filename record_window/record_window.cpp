@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
@@ -102,6 +103,23 @@ bool IsInside(const QWidget* widget, const QWidget* window) {
     if (w->isWindow() && w->windowType() != Qt::Popup) return false;
   }
   return false;
+}
+
+// An opened list or a field's edit menu closes before a command key acts: left open over
+// the fields, a later Entrée or click would choose from it on the record the command made.
+void ClosePopupsOf(const QWidget* window) {
+  QWidget* closed = nullptr;
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (popup == closed || !IsInside(popup, window)) return;
+    closed = popup;
+    // A list closes itself, so that it knows it is closed.
+    QComboBox* list = nullptr;
+    for (QWidget* w = popup->parentWidget(); w && !list; w = w->parentWidget()) list = qobject_cast<QComboBox*>(w);
+    if (list)
+      list->hidePopup();
+    else
+      popup->close();
+  }
 }
 
 }  // namespace
@@ -435,6 +453,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
         IsInside(static_cast<QWidget*>(watched), this)) {
+      ClosePopupsOf(this);
       HelpFromKey();
       return true;
     }
@@ -448,6 +467,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
       if (button.kind != ComponentKind::PictureButton || button.command == Command::Help) continue;
       const QKeySequence keys = static_cast<const PictureButton*>(widgets_[row])->Shortcut();
       if (keys.isEmpty() || keys[0] != pressed || !IsInside(static_cast<QWidget*>(watched), this)) continue;
+      ClosePopupsOf(this);
       sobrimex::RunCommand([this, command = button.command] { Run(command); });
       return true;
     }

@@ -682,6 +682,59 @@ class RecordFormTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), command == Command::New ? Child("Edit3") : control);
   }
 
+  // An opened list or edit menu closes before a command key acts: nothing chosen from
+  // it afterwards lands on the record the command made.
+  void commandKeyClosesTheOpenedListOrMenu_data() {
+    QTest::addColumn<QString>("opened");  // "list" (the drink list by Alt+Down) or "menu"
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("drink list, Nouveau") << "list" << (Qt::CTRL | Qt::Key_N);
+    QTest::newRow("drink list, Calculer") << "list" << QKeyCombination(Qt::Key_F9);
+    QTest::newRow("drink list, Aide") << "list" << QKeyCombination(Qt::Key_F1);
+    QTest::newRow("first name's edit menu, Nouveau") << "menu" << (Qt::CTRL | Qt::Key_N);
+  }
+  void commandKeyClosesTheOpenedListOrMenu() {
+    QFETCH(QString, opened);
+    QFETCH(QKeyCombination, key);
+    auto* drinks = Find<FlatComboBox>("FlatComboBox2");
+    const QString drinkBefore = drinks->Text();
+    QVERIFY(!Find<FlatEdit>("Edit3")->Text().isEmpty());
+    std::unique_ptr<QMenu> menu;
+    if (opened == "list") {
+      FocusOn(drinks);
+      QTest::keyClick(drinks, Qt::Key_Down, Qt::AltModifier);
+      QTRY_VERIFY(drinks->view()->isVisible());
+    } else {
+      auto* firstName = Find<FlatEdit>("Edit4");
+      FocusOn(firstName);
+      menu.reset(firstName->createStandardContextMenu());
+      menu->popup(firstName->mapToGlobal(QPoint(5, 5)));
+      QTRY_VERIFY(menu->isVisible());
+    }
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QWidget* keyTarget = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(keyTarget, key.key(), key.keyboardModifiers());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!drinks->IsOpen());
+    QVERIFY(!drinks->view()->isVisible());
+    const Command command = key.key() == Qt::Key_N    ? Command::New
+                            : key.key() == Qt::Key_F9 ? Command::Calculate
+                                                      : Command::Help;
+    QCOMPARE(recorder.help.size(), command == Command::Help ? 1 : 0);
+    QCOMPARE(Find<FlatEdit>("Edit3")->Text().isEmpty(), command == Command::New);
+    QCOMPARE(drinks->Text(), drinkBefore);
+    if (command == Command::New) QCOMPARE(QApplication::focusWidget(), Find<FlatEdit>("Edit3"));
+    // A later Entrée goes where the platform sends it: to the control that has the focus,
+    // not to a list left over it.
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                        : QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key_Down);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(drinks->Text(), target == drinks ? drinks->itemText(drinks->findText(drinkBefore) + 1) : drinkBefore);
+    QVERIFY(!drinks->IsOpen());
+  }
+
   // The fields' own keys stay theirs: the commands' keys leave them alone.
   void fieldKeysStayTheFields() {
     auto* surname = Find<FlatEdit>("Edit3");
