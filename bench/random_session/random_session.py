@@ -259,9 +259,9 @@ class Session:
         for i in range(app.childCount):
             node = app.getChildAtIndex(i)
             try:
-                if node is None or node.name != TITLE or node.getRoleName() == "frame":
+                if node is None or node.name != TITLE or self.reader.role(node) == "frame":
                     continue
-                texts = [n.name for n in self.reader.tree(node) if n.getRoleName() == "label" and n.name]
+                texts = [n.name for n in self.reader.tree(node) if self.reader.role(n) == "label" and n.name]
             except Exception:  # a box that goes while it is read
                 continue
             if texts:

@@ -217,6 +217,43 @@ def column(picture, x, height):
     return [tuple(int(v) for v in m) for m in re.findall(r"^\d+,\d+: \((\d+),(\d+),(\d+)", out, re.M)]
 
 
+def pixels(picture):
+    """A picture's pixels as rows of (R, G, B)."""
+    out = subprocess.run(["convert", picture, "-depth", "8", "txt:-"], capture_output=True, text=True,
+                         check=True).stdout
+    rows = {}
+    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
+        rows.setdefault(int(m[2]), {})[int(m[1])] = (int(m[3]), int(m[4]), int(m[5]))
+    return [[row[x] for x in sorted(row)] for _, row in sorted(rows.items())]
+
+
+def first_drawing(picture, height=None):
+    """Where the first drawing from the left of a window's picture lies (an icon left of
+    a message): (left, top, right, bottom) of the first run of columns that differ from
+    the window's own colour (its commonest), in the rows above height; None for a bare
+    picture. The message's place follows from it, whatever size the style draws it."""
+    rows = pixels(picture)[:height]
+    if not rows:
+        return None
+    counts = {}
+    for row in rows:
+        for p in row:
+            counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    # The window's frame (its outermost two pixels) is no drawing.
+    inked = [[x for x in range(2, len(row) - 2) if row[x] != background] for row in rows[2:-2]]
+    columns = sorted({x for xs in inked for x in xs})
+    if not columns:
+        return None
+    left = right = columns[0]
+    for x in columns[1:]:
+        if x != right + 1:
+            break
+        right = x
+    ys = [y + 2 for y, xs in enumerate(inked) if any(left <= x <= right for x in xs)]
+    return left, min(ys), right, max(ys)
+
+
 def ocr(picture, crop=None, language="fra", mode=6, scale=300):
     args = ["convert", picture]
     if crop:
@@ -270,9 +307,26 @@ class Reader:
             if child is not None:
                 yield from Reader.tree(child)
 
+    # The roles the runs read, by their AT-SPI number: the names the accessibility
+    # library gives them are no fixed part of it ("push button" is "button" in later ones).
+    ROLES = ("PUSH_BUTTON", "TEXT", "COMBO_BOX", "LIST", "LIST_ITEM", "MENU_ITEM", "POPUP_MENU", "FRAME",
+             "DIALOG", "FILLER", "LABEL", "LINK", "IMAGE", "PANEL", "SPIN_BUTTON", "WINDOW", "ALERT")
+
+    @staticmethod
+    def role(node):
+        """A node's role as a name of one spelling on every release: the AT-SPI constant's
+        name in lower case with blanks ("push button"); a role the runs do not read has
+        the library's own name."""
+        import pyatspi
+        number = int(node.getRole())
+        for name in Reader.ROLES:
+            if number == int(getattr(pyatspi, "ROLE_" + name)):
+                return name.lower().replace("_", " ")
+        return node.getRoleName()
+
     def find(self, window, role, name):
         """The one node of that role and accessible name (an '&' mnemonic is ignored)."""
-        nodes = [n for n in self.tree(window) if n.getRoleName() == role and n.name.replace("&", "") == name]
+        nodes = [n for n in self.tree(window) if self.role(n) == role and n.name.replace("&", "") == name]
         assert len(nodes) == 1, f"{len(nodes)} {role} named {name!r}"
         return nodes[0]
 
@@ -325,7 +379,7 @@ class Reader:
 
         def note(event):
             try:
-                seen.append((event.type, event.source.getRoleName(), event.source.name, event.detail1, event.detail2,
+                seen.append((event.type, Reader.role(event.source), event.source.name, event.detail1, event.detail2,
                              event.any_data))
             except Exception:  # a source gone meanwhile
                 pass

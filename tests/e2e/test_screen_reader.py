@@ -14,12 +14,9 @@ from gi.repository import GLib
 
 from harness import Reader, wait_until
 
-def role(node):
-    return node.getRoleName()
-
-
-# The tree's walk, a node's actions, its press, its relations and the events of an act:
-# the harness reader's.
+# A node's role, the tree's walk, a node's actions, its press, its relations and the
+# events of an act: the harness reader's.
+role = Reader.role
 tree = Reader.tree
 actions = Reader.actions
 press = Reader.press
