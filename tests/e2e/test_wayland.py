@@ -19,6 +19,9 @@ import pytest
 import shared_checks
 from harness import RECORD_SIZE, SCREEN, TITLE, Reader, WaitTimeout, Weston, X, colours, ocr, wait_until
 
+# An object in the Wayland library's log of the messages: "@21" after its interface's name
+# in some releases, "#21" in later ones.
+ANY_OBJECT = r"[@#]\d+"
 BACKGROUND = (20, 300)  # a spot of bare gradient, left of every caption
 # The left part of each result field's text, in the window's pixels, and what it reads.
 RESULTS_ON_SCREEN = (("Quantité d'alcool", "92x14+251+395", "5"), ("Valeur calorique", "92x14+251+419", "35"),
@@ -110,14 +113,14 @@ class Screen:
         owner = None
         with open(self.program.log_path, errors="replace") as f:
             for line in f:
-                m = re.search(r"wl_keyboard@\d+\.(enter|leave)\(\d+, (?:wl_surface@(\d+)|nil)", line)
+                m = re.search(rf"wl_keyboard{ANY_OBJECT}\.(enter|leave)\(\d+, (?:wl_surface[@#](\d+)|nil)", line)
                 if m:
                     owner = m.group(2) if m.group(1) == "enter" else None
         return owner
 
     def app_ids(self):
         with open(self.program.log_path, errors="replace") as f:
-            return sorted(set(re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', f.read())))
+            return sorted(set(re.findall(rf'xdg_toplevel{ANY_OBJECT}\.set_app_id\("([^"]*)"\)', f.read())))
 
 
 def test_wayland(x11_reference, xserver, scratch, shots, launch, print_server, check):
