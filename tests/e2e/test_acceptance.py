@@ -12,7 +12,7 @@ from Xlib import X as XConst
 from Xlib.ext import xtest
 
 import shared_checks
-from harness import RECORD_SIZE, TITLE, Reader, RecordSession, WaitTimeout, X, ocr, wait_until
+from harness import RECORD_SIZE, TITLE, Reader, RecordSession, WaitTimeout, X, first_drawing, ocr, wait_until
 from shared_checks import BACKGROUND
 
 
@@ -132,7 +132,13 @@ def test_acceptance(session, check):
         box = None
     if check("Calculer on the weight 'abc' shows an error box", box is not None):
         picture = s.shot("08-error-box", box["id"])
-        text = " ".join(ocr(picture, f"{box['width'] - 52}x{box['height'] - 42}+48+0").split())
+        # The message, right of the icon as drawn (its size is the style's), above the button row.
+        message_height = box["height"] - 42
+        icon = first_drawing(picture, message_height)
+        check("the error box draws its icon left of the message", icon is not None and icon[0] < box["width"] // 4,
+              str(icon))
+        left = icon[2] + 4 if icon else 48
+        text = " ".join(ocr(picture, f"{box['width'] - left - 4}x{message_height}+{left}+0").split())
         for quote in "‘’`\"":
             text = text.replace(quote, "'")
         check.equal("error message", "'abc' n'est pas une valeur en virgule flottante correcte.", text)
