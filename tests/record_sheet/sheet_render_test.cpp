@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
@@ -71,9 +74,70 @@ class SheetPdf : public ::testing::Test {
 // ascent plus descent, 1.117 em.
 double LineHeightMm(double points) { return points * 1.117 * 25.4 / 72.0; }
 
+// The ink of an area (mm) of a PDF's page as pdftoppm draws it at `dpi`: the box (mm, on
+// the page) around its dots darker than mid-grey; null when there is none or pdftoppm fails.
+QRectF PdfInk(const QString& pdf, const QRectF& areaMm, int dpi) {
+  const double dotsPerMm = dpi / 25.4;
+  const QRect dots(static_cast<int>(std::floor(areaMm.left() * dotsPerMm)),
+                   static_cast<int>(std::floor(areaMm.top() * dotsPerMm)),
+                   static_cast<int>(std::ceil(areaMm.width() * dotsPerMm)),
+                   static_cast<int>(std::ceil(areaMm.height() * dotsPerMm)));
+  const QString out = pdf + QStringLiteral(".ink");
+  if (!sheet_test::RunTool(QStringLiteral("pdftoppm"),
+                           {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"), QString::number(dots.x()),
+                            QStringLiteral("-y"), QString::number(dots.y()), QStringLiteral("-W"),
+                            QString::number(dots.width()), QStringLiteral("-H"), QString::number(dots.height()),
+                            QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, out}))
+    return {};
+  const QImage image(out + QStringLiteral(".pgm"));
+  int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] < 128) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 < 0) return {};
+  return QRectF((dots.x() + x0) / dotsPerMm, (dots.y() + y0) / dotsPerMm, (x1 - x0 + 1) / dotsPerMm,
+                (y1 - y0 + 1) / dotsPerMm);
+}
+
+// Where the heading's ink belongs (mm): its line in 36 pt bold Bookman from the top edge
+// of its box (the font's ascent above the baseline), centred in it, the letters' own
+// outlines around that.
+QRectF HeadingInk(const ExpectedLabel& label, const QString& text) {
+  QFont font(QStringLiteral("Bookman Old Style"));
+  font.setPointSizeF(36.0);
+  font = sobrimex::Bold(font);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(true);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  constexpr int kDpi = 1200;
+  writer.setResolution(kDpi);
+  const QFontMetricsF metrics(font, &writer);
+  const double dotsPerMm = kDpi / 25.4;
+  const double baseline = label.top * dotsPerMm + metrics.ascent();
+  const double left = (label.left + label.width / 2.0) * dotsPerMm - metrics.horizontalAdvance(text) / 2.0;
+  const QRectF ink = metrics.tightBoundingRect(text).translated(left, baseline);
+  return {ink.left() / dotsPerMm, ink.top() / dotsPerMm, ink.width() / dotsPerMm, ink.height() / dotsPerMm};
+}
+
+// The sheet's places on paper, to the dot of a fine printer.
+constexpr double kInkToleranceMm = 0.05;
+
 // Every label but `skipOrder`'s shows what it must, where it must: its text within its
-// box, starting at the box's top edge, at its alignment edge, at its font's size.
-void ExpectLabelsInPlace(const std::vector<Word>& words, const Record& record, int skipOrder = 0) {
+// box, starting at the box's top edge, at its alignment edge, at its font's size. The
+// heading is measured by where its ink lands on the drawn page: the box a PDF gives a
+// word comes from the font's ascent and descent as the PDF writer records them, which
+// differ between writers for the same letters at the same place.
+void ExpectLabelsInPlace(const QString& pdf, const std::vector<Word>& words, const Record& record, int skipOrder = 0) {
   for (const ExpectedLabel& label : ExpectedLabels()) {
     if (label.order != 0 && label.order == skipOrder) continue;
     SCOPED_TRACE(label.name);
@@ -85,6 +149,20 @@ void ExpectLabelsInPlace(const std::vector<Word>& words, const Record& record, i
     EXPECT_EQ(printed.toStdString(), expected.simplified().toStdString());
     if (printed.isEmpty()) continue;
 
+    if (label.face == Face::Heading) {
+      const QRectF expectedInk = HeadingInk(label, expected);
+      const QRectF ink = PdfInk(pdf, label.Box(), 1200);
+      ASSERT_FALSE(ink.isNull()) << "the heading is drawn in its box";
+      EXPECT_TRUE(label.Box().contains(ink)) << "the heading stays in its box";
+      EXPECT_NEAR(ink.top(), expectedInk.top(), kInkToleranceMm) << "text starts at the box's top edge";
+      EXPECT_NEAR(ink.bottom(), expectedInk.bottom(), kInkToleranceMm) << "36 pt, on its baseline";
+      EXPECT_NEAR(ink.left(), expectedInk.left(), kInkToleranceMm) << "centred";
+      EXPECT_NEAR(ink.right(), expectedInk.right(), kInkToleranceMm) << "centred, 36 pt wide";
+      // Bookman's capitals at 36 pt: about 9 mm tall.
+      EXPECT_GT(ink.height(), 7.0) << "36 pt";
+      EXPECT_LT(ink.height(), 11.0) << "36 pt";
+      continue;
+    }
     EXPECT_NEAR(bounds.top(), label.top, kTolerance) << "text starts at the box's top edge";
     switch (label.align) {
       case Align::Left: EXPECT_NEAR(bounds.left(), label.left, kTolerance); break;
@@ -98,11 +176,7 @@ void ExpectLabelsInPlace(const std::vector<Word>& words, const Record& record, i
       case Face::Caption:
       case Face::Value: EXPECT_NEAR(bounds.height(), LineHeightMm(12.0), 0.2) << "12 pt"; break;
       case Face::Title: EXPECT_NEAR(bounds.height(), LineHeightMm(22.0), 0.3) << "22 pt"; break;
-      case Face::Heading:
-        // Bookman's stand-ins have taller lines than Arial's: at 36 pt, 1.1 to 1.5 em.
-        EXPECT_GT(bounds.height(), 36.0 * 1.1 * 25.4 / 72.0) << "36 pt";
-        EXPECT_LT(bounds.height(), 36.0 * 1.5 * 25.4 / 72.0) << "36 pt";
-        break;
+      case Face::Heading: break;  // by its ink, above
     }
   }
 }
@@ -191,7 +265,7 @@ TEST_F(SheetPdf, EveryLabelPrintsInItsBoxWithItsFontAndAlignment) {
   Fill(sheet, record);
   QString pdf;
   const std::vector<Word> words = Words(sheet, &pdf);
-  ExpectLabelsInPlace(words, record);
+  ExpectLabelsInPlace(pdf, words, record);
 
   EXPECT_EQ(sheet_test::PdfPageCount(pdf), 1);
   EXPECT_EQ(sheet_test::PdfPageSize(pdf), QSizeF(595, 842));
@@ -287,7 +361,7 @@ TEST_F(SheetPdf, ValueTextsPrintVerbatimAndOnlyTheirFirstLine) {
     const QString printed = TextIn(words, box.Box(), &bounds);
     c.check(printed, bounds, box);
     // Nothing else moves, and the cut-off rest is printed nowhere.
-    ExpectLabelsInPlace(words, record, c.order);
+    ExpectLabelsInPlace(pdf, words, record, c.order);
     const QString all = sheet_test::PdfText(pdf);
     if (c.text.contains(QStringLiteral("blonde"))) {
       EXPECT_FALSE(all.contains(QStringLiteral("blonde")));
