@@ -206,8 +206,19 @@ QAbstractItemView* FlatComboBox::ListView() {
     setStyle(SharedComboStyle());
     setView(new FlatComboView(this));
     setItemDelegate(new FlatItemDelegate(this));
+    // Some Qt close the popup on Escape or on a click outside without hidePopup(): its
+    // hiding is what tells that the list is closed.
+    if (QWidget* popup = view()->parentWidget()) popup->installEventFilter(this);
   }
   return view();
+}
+
+bool FlatComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && listViewMade_ && watched == view()->parentWidget() && popupShown_) {
+    popupShown_ = false;
+    update();
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 void FlatComboBox::showPopup() {

@@ -193,6 +193,9 @@ class ComboBoxTest : public QObject {
     for (int key : keys) QTest::keyClick(view, static_cast<Qt::Key>(key));
     QTRY_VERIFY(!view->isVisible());
     QVERIFY(!w->field->IsOpen());
+    // Closed, the list that has the focus shows its entry on the highlight colour again.
+    QTRY_VERIFY(w->field->hasFocus());
+    QCOMPARE(w->field->grab().toImage().pixelColor(85, 4), w->field->palette().color(QPalette::Highlight));
     QCOMPARE(w->field->Text(), chosen);
     QCOMPARE(w->field->ItemIndex(), kDrinks.indexOf(chosen));
     // Entrée on an entry tells of the choice, as Qt's lists do; Escape tells nothing.
@@ -235,8 +238,9 @@ class ComboBoxTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), focused ? static_cast<QWidget*>(w->field) : w->other);
   }
 
-  // A window's lists are built without their popups, most are never opened; opened,
-  // they share one style of their own.
+  // A window's lists are built without their own popups, most are never opened (Qt may
+  // make a hidden view of its own with the entries); opened, they share one style of
+  // their own.
   void popupMadeAtFirstOpening() {
     // Built as the record window builds it: in its window, which has its font already.
     QWidget window;
@@ -248,7 +252,9 @@ class ComboBoxTest : public QObject {
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(list->findChildren<QAbstractItemView*>().isEmpty());
+    const QList<QAbstractItemView*> before = list->findChildren<QAbstractItemView*>();
+    QVERIFY(before.size() <= 1);
+    for (const QAbstractItemView* view : before) QVERIFY(!view->isVisible());
     QCOMPARE(list->style(), QApplication::style());
 
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(50, 9));

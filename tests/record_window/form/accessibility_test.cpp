@@ -510,15 +510,21 @@ class RecordWindowReaderTest : public QObject {
     QCOMPARE(*byReader, *byKeys);
   }
 
-  // The entries are read without opening the list: its view is not made for them.
+  // The entries are read without opening the list: the list's own view and style are not
+  // made for them (Qt may have made a hidden view of its own with the entries already).
   void entriesAreReadWithoutOpeningTheList() {
     auto* list = form->findChild<FlatComboBox*>(QStringLiteral("FlatComboBox2"));
+    const QList<QAbstractItemView*> viewsBefore = list->findChildren<QAbstractItemView*>();
+    QVERIFY(viewsBefore.size() <= 1);
     QAccessibleInterface* entries = Reader(list)->child(0);
     QStringList names;
     for (int i = 0; i < entries->childCount(); ++i) names << entries->child(i)->text(QAccessible::Name);
     QCOMPARE(names, list->Items());
     QVERIFY(entries->state().invisible);
-    QVERIFY(list->findChildren<QAbstractItemView*>().isEmpty());
+    QCOMPARE(list->findChildren<QAbstractItemView*>(), viewsBefore);
+    QCOMPARE(list->style(), QApplication::style());
+    for (const QAbstractItemView* view : viewsBefore) QVERIFY(!view->isVisible());
+    QVERIFY(!list->IsOpen());
   }
 
   void spinArrowsAreButtonsThatStep_data() {
