@@ -164,7 +164,6 @@ class FieldWindow {
     field->setFixedSize(105, field->sizeHint().height());
     window.show();
     window.activateWindow();
-    QApplication::setActiveWindow(&window);
     activated = QTest::qWaitForWindowActive(&window);
     // As in the record window, no field under test has the focus at the start.
     other->setFocus(Qt::OtherFocusReason);

@@ -268,7 +268,7 @@ class FlatEditTest : public QObject {
     QWidget* const fields[] = {text, date, spin, list, caption};
     for (int i = 0; i < 5; ++i) fields[i]->setGeometry(10, 10 + 24 * i, 105, 20);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QWidget* clicked = target == 0   ? static_cast<QWidget*>(text)
                        : target == 1 ? date

@@ -280,7 +280,7 @@ class MaskEditTest : public QObject {
     Press(w.field, "1");
     QWidget second;
     second.show();
-    QApplication::setActiveWindow(&second);
+    second.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&second));
     QVERIFY(errors.messages.isEmpty());
   }

@@ -237,7 +237,6 @@ class SpinEditTest : public QObject {
     QWidget second;
     second.show();
     second.activateWindow();
-    QApplication::setActiveWindow(&second);
     QVERIFY(QTest::qWaitForWindowActive(&second));
     QVERIFY(!w->field->hasFocus());
     QCOMPARE(w->field->Text(), "500");
