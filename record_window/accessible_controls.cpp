@@ -22,12 +22,49 @@ constexpr const char* kEntriesName = "sobrimexEntries";
 
 class AccessibleEntry;
 
+// Whether a reader may choose in the list now: as the keyboard may.
+bool TakesAChoice(const FlatComboBox* list) {
+  return list && list->isEnabled() && !list->ReadOnly() && !BlockedByModal(list);
+}
+
+// The selection interface of Qt's accessibility, where it has one.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+using EntriesSelection = QAccessibleSelectionInterface;
+#else
+struct EntriesSelection {};
+#endif
+
 // The entries of a list as a list of their own, under the list field. The opened list's
 // view is made only when the list first opens (and is a window of its own), so the
-// entries are read, and chosen, without it.
-class AccessibleEntries : public QAccessibleInterface, public UnavailableUnderModal {
+// entries are read, and chosen, without it. Where Qt has the selection interface, a
+// reader may also choose an entry by selecting it; the one chosen entry is the selection.
+class AccessibleEntries : public QAccessibleInterface, public EntriesSelection, public UnavailableUnderModal {
  public:
   AccessibleEntries(FlatComboBox* list, QObject* holder) : list_(list), holder_(holder) {}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
+    return nullptr;
+  }
+
+  int selectedItemCount() const override { return list_ && list_->currentIndex() >= 0 ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedItems() const override {
+    QAccessibleInterface* entry = list_ ? child(list_->currentIndex()) : nullptr;
+    return entry ? QList<QAccessibleInterface*>{entry} : QList<QAccessibleInterface*>{};
+  }
+  // Selecting an entry chooses it, as the keyboard does.
+  bool select(QAccessibleInterface* entry) override {
+    const int index = indexOfChild(entry);
+    if (index < 0 || !TakesAChoice(list_)) return false;
+    list_->ChooseEntry(index);
+    return list_->currentIndex() == index;
+  }
+  // A list-only list always has its one choice: nothing is unselected, nor all selected.
+  bool unselect(QAccessibleInterface*) override { return false; }
+  bool selectAll() override { return false; }
+  bool clear() override { return false; }
+#endif
 
   // The entries of `list`, made (and registered) at the first question.
   static QAccessibleInterface* Of(FlatComboBox* list);
@@ -124,8 +161,7 @@ class AccessibleEntry : public QAccessibleInterface, public QAccessibleActionInt
     return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
   }
   void doAction(const QString& actionName) override {
-    if (!actionNames().contains(actionName) || !list_) return;
-    if (!list_->isEnabled() || list_->ReadOnly() || BlockedByModal(list_)) return;
+    if (!actionNames().contains(actionName) || !TakesAChoice(list_)) return;
     list_->ChooseEntry(index_);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }

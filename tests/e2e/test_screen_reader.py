@@ -223,6 +223,25 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
     kinds = lambda seen: sorted({(e[0], e[1]) for e in seen if e[1] == "combo box"})
     check("the choice by the action tells what the keyboard's tells", kinds(by_action) == kinds(by_keys) != [],
           f"{kinds(by_action)} / {kinds(by_keys)}")
+    # Where Qt's accessibility has the selection interface (from Qt 6.5 on), the entries
+    # are a selection too: selecting one chooses it, with what the keyboard's choice tells.
+    entries = one((c for c in tree(sex) if role(c) == "list"), "the sex list's entries")
+    try:
+        selection = entries.querySelection()
+    except NotImplementedError:
+        selection = None
+    if selection is not None:
+        check("the selection is the chosen entry", selection.nSelectedChildren == 1
+              and selection.getSelectedChild(0).name == "Masculin", str(selection.nSelectedChildren))
+        by_selection = events_during(list_events, lambda: selection.selectChild(1),
+                                     lambda seen: text_of(sex) == "Féminin" and told(seen))
+        check("the entry selected is the list's", text_of(sex) == "Féminin", text_of(sex))
+        check("the selection follows the choice", selection.getSelectedChild(0).name == "Féminin")
+        check("the choice by selection tells what the keyboard's tells", kinds(by_selection) == kinds(by_keys),
+              f"{kinds(by_selection)} / {kinds(by_keys)}")
+        check("no entry can be unselected", not selection.deselectChild(1) and text_of(sex) == "Féminin")
+        selection.selectChild(0)
+        wait("the selection chooses back", lambda: text_of(sex) == "Masculin")
 
     # A digit typed over a date position is one change of one character, the caret moving
     # on by one: as in a plain text field.

@@ -38,6 +38,8 @@ namespace {
 QStringList questions;
 QStringList errors;
 const Answer kNo = Answer::No;
+// A choice by the entries' selection, not by an action of an entry.
+const QString kSelect = QStringLiteral("select");
 
 QAccessibleInterface* Reader(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
@@ -459,6 +461,9 @@ class RecordWindowReaderTest : public QObject {
     QTest::newRow("sex by Press") << "FlatComboBox1" << QAccessibleActionInterface::pressAction() << 1 << "f";
     QTest::newRow("drink by Toggle") << "FlatComboBox2" << QAccessibleActionInterface::toggleAction() << 24 << "w";
     QTest::newRow("drink by Press") << "FlatComboBox2" << QAccessibleActionInterface::pressAction() << 0 << "a";
+    // Selected among the entries, where Qt's accessibility has the selection interface.
+    QTest::newRow("sex by selection") << "FlatComboBox1" << kSelect << 1 << "f";
+    QTest::newRow("drink by selection") << "FlatComboBox2" << kSelect << 10 << "k";
   }
   void entryChosenByItsActionAsByTheKeyboard() {
     QFETCH(QString, name);
@@ -487,8 +492,27 @@ class RecordWindowReaderTest : public QObject {
     QCOMPARE(entries->indexOfChild(chosen), entry);
     QVERIFY(!chosen->state().selected);
     QVERIFY(entries->child(before)->state().selected);
-    QVERIFY(Actions(chosen).contains(action));
-    chosen->actionInterface()->doAction(action);
+    if (action == kSelect) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+      QAccessibleSelectionInterface* selection = entries->selectionInterface();
+      QVERIFY(selection);
+      QCOMPARE(selection->selectedItemCount(), 1);
+      QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface*>{entries->child(before)});
+      // One entry is always chosen: none is unselected, the list is not emptied.
+      QVERIFY(!selection->unselect(entries->child(before)));
+      QVERIFY(!selection->clear());
+      QVERIFY(!selection->selectAll());
+      QCOMPARE(list->ItemIndex(), before);
+      QVERIFY(byReader->isEmpty());
+      QVERIFY(selection->select(chosen));
+      QCOMPARE(selection->selectedItems(), QList<QAccessibleInterface*>{chosen});
+#else
+      QSKIP("Qt's accessibility has no selection interface before 6.5");
+#endif
+    } else {
+      QVERIFY(Actions(chosen).contains(action));
+      chosen->actionInterface()->doAction(action);
+    }
     QTRY_COMPARE(list->ItemIndex(), entry);
     QCOMPARE(list->Text(), list->itemText(entry));
     QCOMPARE(Reader(list)->text(QAccessible::Value), list->itemText(entry));
@@ -496,7 +520,13 @@ class RecordWindowReaderTest : public QObject {
     QVERIFY(!entries->child(before)->state().selected);
     // Chosen again: no change, no signal.
     const QStringList once = *byReader;
-    chosen->actionInterface()->doAction(action);
+    if (action == kSelect) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+      QVERIFY(entries->selectionInterface()->select(chosen));
+#endif
+    } else {
+      chosen->actionInterface()->doAction(action);
+    }
     QCOMPARE(*byReader, once);
 
     // The same choice by the keyboard on a fresh window.
