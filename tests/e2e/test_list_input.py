@@ -62,6 +62,7 @@ def test_list_input(session, check):
     # --- Opened by a click, the drink list starts on its chosen entry.
     check.equal("drink at start", "Vin rosé", s.text("Type d'alcool"))
     popup = open_by_click(s, "Type d'alcool")
+    s.shot("opened-drink-list", popup["id"])
     x.key("Return")
     closed(s, popup, "Entrée closes the drink list")
     check.equal("Entrée keeps the chosen drink", "Vin rosé", s.text("Type d'alcool"))
