@@ -143,7 +143,7 @@ def test_text_entry(session, check):
     # the fields, the lists and their entries tell readers so, as the commands do.
     record = s.record
     surname_field, sex = s.field("Nom"), s.field("Sexe")
-    entry = next(n for n in Reader.tree(sex) if n.getRoleName() == "list item" and n.name == "Masculin")
+    entry = next(n for n in Reader.tree(sex) if Reader.role(n) == "list item" and n.name == "Masculin")
     wanted = {("push button", "Nouveau"), ("text", "Nom"), ("combo box", "Sexe"), ("list item", "Masculin")}
 
     def told(seen):
