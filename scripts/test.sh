@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The test command: every test stage (scripts/test-stages.sh) in a clean Debian 12 root
-# made from the package list of scripts/install-deps.sh (scripts/clean-root.sh), so that
-# nothing installed by hand on this machine decides a result. The machine itself needs
-# only what makes and enters roots.
+# The test command: every test stage (scripts/test-stages.sh) in a clean Debian 12 root,
+# and the native workflow in a clean Debian 13 root beside it, each made from the package
+# list of scripts/install-deps.sh (scripts/clean-root.sh), so that nothing installed by
+# hand on this machine decides a result. The machine itself needs only what makes and
+# enters roots.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,5 +20,34 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${missing[@]}" >/dev/null; } || { echo "install failed"; exit 1; }
 fi
 
-$SUDO env ${SOBRIMEX_CACHE:+SOBRIMEX_CACHE=$SOBRIMEX_CACHE} ${FUZZ_SECONDS:+FUZZ_SECONDS=$FUZZ_SECONDS} \
-  bash scripts/clean-root.sh bookworm bash scripts/test-stages.sh
+in_root() {
+  $SUDO env ${SOBRIMEX_CACHE:+SOBRIMEX_CACHE=$SOBRIMEX_CACHE} ${FUZZ_SECONDS:+FUZZ_SECONDS=$FUZZ_SECONDS} \
+    bash scripts/clean-root.sh "$@"
+}
+logs=$root/build-logs
+mkdir -p "$logs"
+
+# Debian 13 beside Debian 12: the program and every test of its native workflow, built
+# against that release's Qt in its own clean root, while the Debian 12 stages run.
+in_root trixie cmake --workflow --preset debian13 >"$logs/debian13.log" 2>&1 &
+debian13=$!
+
+status=0
+in_root bookworm bash scripts/test-stages.sh || status=1
+
+echo
+echo "=== the program and its tests on Debian 13 (clean Debian 13 root, build-debian13/)"
+if wait "$debian13"; then
+  sed -n '/tests passed/,$p' "$logs/debian13.log"
+else
+  if grep -q 'tests passed' "$logs/debian13.log"; then
+    sed -n '/The following tests FAILED/,$p; /tests passed/p' "$logs/debian13.log"
+  else
+    tail -n 80 "$logs/debian13.log"
+  fi
+  echo "debian13: FAILED (log: $logs/debian13.log)"
+  status=1
+fi
+echo
+if [ "$status" -eq 0 ]; then echo "Every stage passed, on Debian 12 and Debian 13."; else echo "Some stage failed."; fi
+exit "$status"
