@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLibrary>
 #include <QList>
@@ -15,7 +14,6 @@
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPalette>
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
@@ -29,6 +27,7 @@
 #include "assets/artwork.h"
 #include "record_sheet/sheet_printer.h"
 #include "window_base/fonts.h"
+#include "window_base/looks.h"
 #include "window_base/print_status.h"
 #include "window_base/program_settings.h"
 
@@ -259,13 +258,9 @@ QFont FontOf(Face face) {
   return font;
 }
 
-QColor TextColour(const Item& item) {
-  // The title is fixed black; the other labels take the window-text colour.
-  if (item.face == Face::Title || QCoreApplication::instance() == nullptr ||
-      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-    return Qt::black;
-  return QGuiApplication::palette().color(QPalette::WindowText);
-}
+// Every label is printed on its white box: black, whatever the screen's theme (a dark
+// theme's window text is light grey, which would not read on paper).
+QColor TextColour(const Item&) { return sobrimex::kPaperText; }
 
 // One dot of the device, whatever its resolution: a cosmetic pen of width 0.
 QPen HairlinePen() {

@@ -16,6 +16,7 @@
 
 #include "record_window/screen_pixels.h"
 #include "window_base/desktop_services.h"
+#include "window_base/looks.h"
 
 namespace sobrimex {
 
@@ -276,7 +277,9 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
                    all.height() - 2 * kFrame);
   const bool highlight = hasFocus() && !popupShown_;
   if (highlight) painter.fillRect(item, palette().brush(QPalette::Highlight));
-  painter.setPen(palette().color(highlight ? QPalette::HighlightedText : QPalette::Text));
+  // On the field's fixed colour the entry reads whatever the theme's text colour is.
+  painter.setPen(highlight ? palette().color(QPalette::HighlightedText)
+                           : TextOn(field, palette().color(QPalette::Text)));
   painter.setFont(font());
   painter.drawText(item.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text());
 }

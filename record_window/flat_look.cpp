@@ -1,6 +1,7 @@
 #include "record_window/flat_look.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -19,6 +20,7 @@
 #include "window_base/accessibility.h"
 #include "window_base/desktop_services.h"
 #include "window_base/error_report.h"
+#include "window_base/looks.h"
 
 namespace sobrimex {
 
@@ -208,9 +210,13 @@ void FlatLineEdit::FlatLookChanged() {
 void FlatLineEdit::ApplyPalette() {
   QPalette pal = palette();
   const QColor field = FieldColor(hasFocus());
+  // The ground is the field's own colour, whatever the theme: so is the text (and the
+  // caret drawn in its colour), or a dark theme's light text would not read on it.
+  const QPalette theme = QApplication::palette(this);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     pal.setColor(group, QPalette::Base, field);
     pal.setColor(group, QPalette::Window, field);
+    pal.setColor(group, QPalette::Text, TextOn(field, theme.color(group, QPalette::Text)));
   }
   setPalette(pal);
   update();

@@ -27,6 +27,18 @@ inline constexpr StoredColour kOrange{29670};             // RGB 230,115,0: the 
 inline constexpr StoredColour kCream{15269887};           // RGB 255,255,232: the record window's subtitle and footer
 inline constexpr StoredColour kLightYellow{8454143};      // RGB 255,255,128: result fields, a link under the pointer
 inline constexpr StoredColour kScratchFocused{12058623};  // RGB 255,255,183
+inline constexpr StoredColour kPaperText{0};              // the sheet's text: black on white paper, whatever the theme
+
+// How far apart a text and its ground must be to read (ratio of their relative
+// luminances, lighter + 0.05 over darker + 0.05, from 1 to 21).
+inline constexpr double kReadableContrast = 4.5;
+
+// The contrast of two colours by that ratio.
+double Contrast(const QColor& a, const QColor& b);
+// The colour of a text drawn on a fixed ground (a field's white or yellow): the theme's
+// own colour where it reads on that ground, else black or white, whichever reads better.
+// A dark theme's light text stays readable on its dark grounds and turns black on ours.
+QColor TextOn(const QColor& ground, const QColor& themeText);
 
 // A font of a layout at its character height in pixels, asked for by the family
 // installed for it (InstalledFamily).

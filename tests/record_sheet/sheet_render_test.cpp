@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "record_sheet/record_sheet.h"
 #include "sheet_test_support.h"
 #include "window_base/fonts.h"
+#include "window_base/looks.h"
 #include "window_base/regional.h"
 
 using sobrimex::RecordSheet;
@@ -530,6 +532,34 @@ TEST(SheetImage, FontSizesFollowTheDeviceResolution) {
   // 36 pt bold capitals: about 9 mm tall.
   EXPECT_GT(measured[1].first.height(), 7.0);
   EXPECT_LT(measured[1].first.height(), 11.0);
+}
+
+TEST(SheetImage, EveryLabelPrintsBlackWhateverTheScreensTheme) {
+  // A dark theme's window text is light grey: on the white paper it must not be used.
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(role, QColor(238, 238, 236));
+  dark.setColor(QPalette::Window, QColor(53, 53, 53));
+  dark.setColor(QPalette::Base, QColor(42, 42, 42));
+  QApplication::setPalette(dark);
+  constexpr int dpi = 150;
+  QImage page = BlankPage(dpi);
+  RecordSheet sheet;
+  Fill(sheet, SampleRecord());
+  sheet.Render(page);
+  QApplication::setPalette(before);
+
+  const double dotsPerMm = dpi / 25.4;
+  for (const auto& label : sheet_test::ExpectedLabels()) {
+    const QRect box = QRectF(label.Box().topLeft() * dotsPerMm, label.Box().size() * dotsPerMm).toRect();
+    QColor darkest(255, 255, 255);
+    for (int y = box.top() + 1; y < box.bottom(); ++y)
+      for (int x = box.left() + 1; x < box.right(); ++x)
+        if (qGray(page.pixel(x, y)) < qGray(darkest.rgb())) darkest = page.pixelColor(x, y);
+    EXPECT_GE(sobrimex::Contrast(darkest, Qt::white), 15.0)
+        << label.name << " darkest ink " << darkest.name().toStdString();
+  }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -32,6 +34,7 @@
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
+#include "window_base/looks.h"
 #include "window_base/program_settings.h"
 #include "window_base/regional.h"
 
@@ -308,6 +311,48 @@ class RecordFormTest : public QObject {
     Find<FlatEdit>("FlatEdit3")->SetText(QStringLiteral("0,10131"));
     const QImage leading = Find<FlatEdit>("FlatEdit3")->grab().toImage().copy(0, 0, 31, 19);
     QCOMPARE(estimated, leading);
+  }
+
+  // A dark theme gives light text for dark grounds; the fields keep their white or
+  // yellow ground, so their text must still read on it, with and without the focus.
+  void fieldTextReadsOnItsGroundInADarkTheme_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("focused");
+    for (const char* name : {"Edit3", "MaskEdit1", "MaskEdit2", "FlatComboBox1", "FlatSpinEditInteger1", "Edit5",
+                             "FlatComboBox2", "FlatEdit4", "FlatEdit", "Edit12", "FlatEdit3"}) {
+      QTest::addRow("%s", name) << QString::fromLatin1(name) << false;
+      QTest::addRow("%s focused", name) << QString::fromLatin1(name) << true;
+    }
+  }
+  void fieldTextReadsOnItsGroundInADarkTheme() {
+    QFETCH(QString, name);
+    QFETCH(bool, focused);
+    host.Close();
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      dark.setColor(role, QColor(238, 238, 236));
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QVERIFY(host.Open());
+    QWidget* field = form->findChild<QWidget*>(name);
+    QVERIFY(field);
+    // The list's entry is not highlighted while its list is closed and the focus is
+    // elsewhere: the focused case of a list is its highlight, which the theme pairs.
+    if (focused && !qobject_cast<FlatComboBox*>(field)) FocusOn(field);
+    const QColor ground = sobrimex::FlatLookOf(field)->FieldColor(field->hasFocus());
+    // The text's part of the field: inside the frame, left of any spin buttons or arrow.
+    const QImage shot = field->grab().toImage();
+    const qreal ratio = field->devicePixelRatioF();
+    const QRect text = QRect(QPoint(4, 4) * ratio, QPoint(field->width() - 26, field->height() - 5) * ratio);
+    double best = 1.0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+      for (int x = text.left(); x <= text.right(); ++x)
+        best = std::max(best, sobrimex::Contrast(shot.pixelColor(x, y), ground));
+    QVERIFY2(best >= sobrimex::kReadableContrast, qPrintable(QStringLiteral("best contrast %1").arg(best)));
   }
 
   void newWritesItsTextsAndMovesTheFocus_data() {
