@@ -20,6 +20,7 @@
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
+#include "window_base/placement.h"
 #include "window_base/program_settings.h"
 
 namespace sobrimex {
@@ -219,10 +220,7 @@ int AboutWindow::ShowModal() {
   const QPointer<QWidget> previous = sobrimex::WindowToReturnTo(this);
   if (!placed_) {
     // Centred on the screen the first time; later showings reuse the place.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    move(sobrimex::CentredPlace(QGuiApplication::primaryScreen(), size()));
     placed_ = true;
   }
   // Qt's own modal loop; the window has no buttons, so every way of closing it gives the

@@ -36,6 +36,7 @@
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
+#include "window_base/placement.h"
 #include "window_base/program_settings.h"
 #include "window_base/regional.h"
 
@@ -488,10 +489,9 @@ void RecordWindow::paintEvent(QPaintEvent* event) {
 void RecordWindow::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
-      const QRect area = where->geometry();
-      move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    // Centred on the screen; on a screen smaller than the window its title and commands
+    // stay on the screen.
+    move(sobrimex::CentredPlace(screen() ? screen() : QGuiApplication::primaryScreen(), size()));
   }
   QWidget::showEvent(event);
   if (!activated_) activateWindow();

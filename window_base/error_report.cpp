@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "assets/artwork.h"
+#include "window_base/placement.h"
 
 namespace sobrimex {
 
@@ -27,11 +28,29 @@ void ReleaseMouseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }
 
-// The screen the question is asked on: its owner's, else the main one.
+// The screen a box opens on: its owner's, else the main one.
 QScreen* ScreenOf(const QWidget* owner) {
   if (owner != nullptr && owner->screen() != nullptr) return owner->screen();
   return QGuiApplication::primaryScreen();
 }
+
+// The error report's box, centred on the screen of the window the user works in, kept
+// on its free area (a box without an owner would open where the pointer is).
+class ErrorBox : public QMessageBox {
+ public:
+  ErrorBox(const QString& text, QScreen* screen)
+      : QMessageBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok),
+        screen_(screen) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (screen_ != nullptr) move(CentredPlace(screen_, frameGeometry().size()));
+  }
+
+ private:
+  QPointer<QScreen> screen_;
+};
 }  // namespace
 
 namespace {
@@ -92,7 +111,7 @@ void ShowErrorReport(const QString& message) {
 void StandardDesktopServices::ShowErrorBox(const QString& text) {
   QPointer<QWidget> focused = QApplication::focusWidget();
   QPointer<QWidget> active = WindowToReturnTo();
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
+  ErrorBox box(text, ScreenOf(active));
   // The message quotes field texts as typed: never read as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -205,11 +224,7 @@ class QuestionDialog : public QDialog {
   // Centred on the screen, whatever window asks the question.
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
-    if (QScreen* screen = ScreenOf(parentWidget())) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->geometry().center());
-      move(frame.topLeft());
-    }
+    if (QScreen* screen = ScreenOf(parentWidget())) move(CentredPlace(screen, frameGeometry().size()));
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QtTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -259,6 +260,52 @@ class RecordHighDensityTest : public QObject {
                       QPoint(pixels.right() - line, pixels.bottom() - line));
     const QString fault = TriangleFault(window_, arrow, false, ratio_);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
+
+  // A window larger than a dense screen keeps its top-left corner, and with it the
+  // record window's title and commands, on the screen's free area; one that fits lies
+  // wholly on it, centred.
+  void windowsOpenWithTheirTopLeftOnTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"record window", "About window", "question", "error box"})
+      QTest::newRow(window) << QString::fromLatin1(window);
+  }
+  void windowsOpenWithTheirTopLeftOnTheScreen() {
+    QFETCH(QString, window);
+    QRect frame;
+    if (window == QLatin1String("record window")) {
+      frame = form_->frameGeometry();
+    } else {
+      testsupport::OnNextModal([&](QWidget* modal) {
+        frame = modal->frameGeometry();
+        modal->close();
+      });
+      if (window == QLatin1String("About window"))
+        about_->ShowModal();
+      else if (window == QLatin1String("question"))
+        sobrimex::AskQuestion(QString::fromLatin1(RecordWindow::kQuitQuestion), form_.get());
+      else
+        sobrimex::ShowErrorReport(QStringLiteral("Valeur incorrecte"));
+    }
+    QVERIFY(frame.isValid());
+    const QRect screen = form_->screen()->geometry();
+    const QRect free = form_->screen()->availableGeometry();
+    const QString where = QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(free.width())
+                              .arg(free.height());
+    QVERIFY2(free.contains(frame.topLeft()), qPrintable(where));
+    if (frame.width() <= free.width()) {
+      QVERIFY2(frame.left() >= free.left() && frame.right() <= free.right(), qPrintable(where));
+      if (free == screen) QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 1, qPrintable(where));
+    }
+    if (frame.height() <= free.height()) {
+      QVERIFY2(frame.top() >= free.top() && frame.bottom() <= free.bottom(), qPrintable(where));
+      if (free == screen) QVERIFY2(std::abs(frame.center().y() - screen.center().y()) <= 1, qPrintable(where));
+    }
   }
 
   // The question's icon is a picture of the screen's own pixels, shown one for one: not
