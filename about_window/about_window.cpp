@@ -219,8 +219,9 @@ int AboutWindow::ShowModal() {
   if (inModalLoop_) return 0;  // already on show; the record window is disabled meanwhile
   const QPointer<QWidget> previous = sobrimex::WindowToReturnTo(this);
   if (!placed_) {
-    // Centred on the screen the first time; later showings reuse the place.
-    move(sobrimex::CentredPlace(QGuiApplication::primaryScreen(), size()));
+    // Centred the first time on the screen of the window it is opened from; later
+    // showings reuse the place.
+    move(sobrimex::CentredPlace(sobrimex::ProgramScreen(previous), size()));
     placed_ = true;
   }
   // Qt's own modal loop; the window has no buttons, so every way of closing it gives the

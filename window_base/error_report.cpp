@@ -28,14 +28,11 @@ void ReleaseMouseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }
 
-// The screen a box opens on: its owner's, else the main one.
-QScreen* ScreenOf(const QWidget* owner) {
-  if (owner != nullptr && owner->screen() != nullptr) return owner->screen();
-  return QGuiApplication::primaryScreen();
-}
+// The screen a box opens on: its owner's, else the record window's.
+QScreen* ScreenOf(const QWidget* owner) { return ProgramScreen(owner); }
 
-// The error report's box, centred on the screen of the window the user works in, kept
-// on its free area (a box without an owner would open where the pointer is).
+// The error report's box, centred on the screen of the window the user works in (a box
+// without an owner would open where the pointer is).
 class ErrorBox : public QMessageBox {
  public:
   ErrorBox(const QString& text, QScreen* screen)
@@ -221,7 +218,7 @@ class QuestionDialog : public QDialog {
   }
 
  protected:
-  // Centred on the screen, whatever window asks the question.
+  // Centred on the screen of the window that asks, or of the record window.
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
     if (QScreen* screen = ScreenOf(parentWidget())) move(CentredPlace(screen, frameGeometry().size()));

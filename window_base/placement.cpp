@@ -1,10 +1,21 @@
 #include "window_base/placement.h"
 
+#include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
+#include "window_base/error_report.h"
+
 namespace sobrimex {
+
+QScreen* ProgramScreen(const QWidget* owner) {
+  if (owner != nullptr && owner->screen() != nullptr) return owner->screen();
+  if (const QWidget* working = WindowToReturnTo(); working != nullptr && working->screen() != nullptr)
+    return working->screen();
+  return QGuiApplication::primaryScreen();
+}
 
 QPoint CentredPlace(const QScreen* screen, QSize frameSize) {
   if (screen == nullptr) return QPoint(0, 0);
