@@ -247,7 +247,7 @@ void AboutWindow::CloseFromMenu() { close(); }
 
 void AboutWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  background_.Paint(painter, event->rect());
+  background_.PaintAll(painter, event->rect());
 }
 
 void AboutWindow::contextMenuEvent(QContextMenuEvent* event) {

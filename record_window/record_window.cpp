@@ -242,8 +242,21 @@ QWidget* NewPanel(QWidget* window, const Component& row) {
   return panel;
 }
 
+// The start-up focus holder: a push button that is never seen. It lies outside the
+// layout, where a window made larger than its layout would show it: it draws nothing,
+// and clicks there reach the window as on the bare background.
+class HiddenButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 QWidget* NewStartFocus(QWidget* window, const Component& row) {
-  auto* button = new QPushButton(Utf8(row.text), window);
+  auto* button = new HiddenButton(Utf8(row.text), window);
+  button->setAttribute(Qt::WA_TransparentForMouseEvents);
+  button->setFocusPolicy(Qt::TabFocus);
   button->setAutoDefault(false);
   // Its tab stop is silent for screen readers too: an unnamed filler of the window.
   sobrimex::ReadAsSilentStop(button);
@@ -480,10 +493,11 @@ void RecordWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const qreal ratio = gradientRatio_;
   painter.scale(1 / ratio, 1 / ratio);
-  const QRect exposed = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio)
-                            .toAlignedRect()
-                            .intersected(QRect(0, 0, qRound(kClientWidth * ratio), gradient_.Height()));
-  gradient_.Paint(painter, exposed);
+  // The whole exposed area: the window may be made larger than its layout by a window
+  // manager that ignores its fixed size.
+  const QRect exposed =
+      QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio).toAlignedRect();
+  gradient_.PaintAll(painter, exposed);
 }
 
 void RecordWindow::showEvent(QShowEvent* event) {

@@ -43,6 +43,13 @@ void Gradient::Paint(QPainter& painter, const QRect& area) const {
   }
 }
 
+void Gradient::PaintAll(QPainter& painter, const QRect& area) const {
+  Paint(painter, area);
+  if (bands_.empty() || area.bottom() < Height()) return;
+  const int top = std::max(area.top(), Height());
+  painter.fillRect(QRect(area.left(), top, area.width(), area.bottom() + 1 - top), QColor(bands_.back().rgb));
+}
+
 QColor Gradient::Row(int y) const {
   for (const Band& band : bands_)
     if (y >= band.top && y < band.bottom) return QColor(band.rgb);

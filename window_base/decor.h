@@ -29,6 +29,10 @@ class Gradient {
   int Height() const { return bands_.empty() ? 0 : bands_.back().bottom; }
   // Fills the rows of `area` (in the gradient's pixels) that the gradient covers.
   void Paint(QPainter& painter, const QRect& area) const;
+  // Fills the whole of `area`: the gradient's rows as Paint does, the rows below it in
+  // the colour of its last band. A window that a tiling window manager makes larger than
+  // its layout then shows no other colour beside or below it.
+  void PaintAll(QPainter& painter, const QRect& area) const;
   // The part of the gradient under `area`, as a picture of the area's size.
   QImage Picture(const QRect& area) const;
   // The colour of row y (0 <= y < Height()).

@@ -303,6 +303,33 @@ class RecordFormTest : public QObject {
     for (int x : {0, 5, 791}) QCOMPARE(shot.pixelColor(x, row), colour);
   }
 
+  // A tiling window manager that ignores the fixed size makes the window as large as the
+  // screen: beside and below the layout it shows the background's colours and nothing
+  // else, not the window's own grey nor the start-up focus holder that lies out there.
+  void windowMadeLargerShowsOnlyTheBackgroundBeyondTheLayout() {
+    QCOMPARE(form->minimumSize(), QSize(RecordWindow::kClientWidth, RecordWindow::kClientHeight));
+    QCOMPARE(form->maximumSize(), form->minimumSize());
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form->resize(1280, 1000);
+    QTRY_COMPARE(form->size(), QSize(1280, 1000));
+    const QImage shot = form->grab().toImage();
+    const sobrimex::Gradient gradient(RecordWindow::kClientHeight);
+    const QColor bottom = gradient.Row(RecordWindow::kClientHeight - 1);
+    int wrong = 0;
+    QString first;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = y < RecordWindow::kClientHeight ? RecordWindow::kClientWidth : 0; x < shot.width(); ++x) {
+        const QColor expected = y < RecordWindow::kClientHeight ? gradient.Row(y) : bottom;
+        if (shot.pixelColor(x, y) == expected) continue;
+        if (wrong++ == 0) first = QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(shot.pixelColor(x, y).name());
+      }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels beyond the layout, first %2").arg(wrong).arg(first)));
+    // The focus holder is still where the Tab key goes before the surname.
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Button1"));
+  }
+
   // Beside the panel only the first 31 pixels of the level field show: the leading
   // characters of the long text, as a short text with the same start shows them.
   void longLevelShowsItsLeadingCharacters() {
