@@ -23,6 +23,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
   wixl msitools faketime osslsigncode mmdebstrap openssl
   git ca-certificates procps psmisc util-linux mount
+  x11-xserver-utils qt6-gtk-platformtheme i3-wm
 )
 
 suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }

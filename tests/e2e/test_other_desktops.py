@@ -1,0 +1,244 @@
+"""The real program on desktops other than the one its layout was drawn on: a dark theme,
+a high-density screen smaller than the window, two monitors on one X screen, and a tiling
+window manager that fills the screen. Each run has X servers of its own; places come from
+the program (accessible extents, its X windows), what is drawn from screenshots."""
+
+import os
+import subprocess
+
+import pytest
+
+import servers
+from harness import RECORD_SIZE, TITLE, A11yBus, Reader, X, wait_until
+
+ABOUT_TITLE = " A propos"
+# The layout's background: 256 bands from maroon to orange.
+START, END = (128, 0, 0), (230, 115, 0)
+
+
+def round_div(a, b):
+    """a / b to the nearest integer, halves away from zero (b > 0)."""
+    magnitude = (abs(a) * 2 + b) // (2 * b)
+    return -magnitude if a < 0 else magnitude
+
+
+GRADIENT = {",".join(str(s + round_div(i * (e - s), 255)) for s, e in zip(START, END)) for i in range(256)}
+
+
+def contrast(a, b):
+    """The ratio of the relative luminances of two colours, 1 to 21."""
+    def luminance(rgb):
+        def linear(c):
+            c /= 255.0
+            return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+        r, g, b = (linear(c) for c in rgb)
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def unique_colours(picture, box):
+    """The distinct colours of a box (x, y, w, h) of a picture, as 'R,G,B' strings."""
+    x, y, w, h = box
+    out = subprocess.run(["convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8",
+                          "-unique-colors", "-colorspace", "sRGB", "txt:-"],
+                         capture_output=True, text=True, check=True).stdout
+    found = []
+    for line in out.splitlines()[1:]:
+        value = line.split(":", 1)[1].split(")")[0].strip(" (")
+        found.append(",".join(v.split(".")[0] for v in value.split(",")[:3]))
+    return found
+
+
+def all_windows(x, pid):
+    """Every viewable window of the process pid, at any depth (a window manager puts its
+    frame between the root and the program's windows): id, name, place on the screen and
+    size."""
+    found = []
+
+    def walk(window):
+        try:
+            children = window.query_tree().children
+        except Exception:
+            return
+        for child in children:
+            try:
+                attributes = child.get_attributes()
+                prop = child.get_full_property(x._pid_atom, x.XConst.AnyPropertyType)
+                if attributes.map_state == x.XConst.IsViewable and prop is not None and len(prop.value) \
+                        and prop.value[0] == pid:
+                    geometry = child.get_geometry()
+                    origin = x.root.translate_coords(child, 0, 0)
+                    name = child.get_full_property(x._name_atom, x.XConst.AnyPropertyType)
+                    name = name.value if name is not None else (child.get_wm_name() or "")
+                    found.append(dict(id=child.id, name=name.decode() if isinstance(name, bytes) else name,
+                                      x=origin.x, y=origin.y, width=geometry.width, height=geometry.height))
+            except Exception:  # a window that goes while it is looked at
+                continue
+            walk(child)
+    walk(x.root)
+    return found
+
+
+def named(x, pid, name):
+    return next((w for w in all_windows(x, pid) if w["name"] == name), None)
+
+
+@pytest.fixture
+def desktop(scratch, launch):
+    """desktop(size, setup=None, env=None): a private X server of that size (setup(display)
+    runs before the program starts), its accessibility bus, and the program on it."""
+    made = []
+
+    def start(size, setup=None, env=None):
+        server = servers.Xvfb(scratch, size)
+        made.append(server)
+        if setup is not None:
+            setup(server.display)
+        bus = A11yBus(scratch, server)
+        made.append(bus)
+        program = launch(server, dict({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **(env or {})))
+        made.append(program)
+        x = X(server)
+        made.append(x)
+        reader = Reader()
+        record = reader.wait_frame(TITLE, 30)
+        win = wait_until(lambda: named(x, program.pid, TITLE), "the record window is mapped", 30)
+        return program, x, reader, record, win
+    yield start
+    # The program ends before its servers.
+    for thing in reversed(made):
+        (thing.close if isinstance(thing, X) else thing.stop)()
+
+
+def run_x(display, *args):
+    return subprocess.run(list(args), env=dict(os.environ, DISPLAY=display), check=True, capture_output=True,
+                          text=True).stdout
+
+
+def test_dark_theme(desktop, scratch, check):
+    program, x, reader, record, win = desktop(
+        servers.SCREEN, env={"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark",
+                          # GTK, loaded by the theme, would register the process on the
+                          # accessibility bus a second time, as an application of no window.
+                          "NO_AT_BRIDGE": "1"})
+    shot = os.path.join(scratch, "dark.png")
+    for name, ground in (("Nom", (255, 255, 255)), ("Quantité d'alcool", (255, 255, 128))):
+        fx, fy, fw, fh = reader.extents(reader.field(record, name))
+        inside = (fx - win["x"] + 3, fy - win["y"] + 3, fw - 6, fh - 6)
+
+        def best_contrast():
+            x.shot(win["id"], shot)
+            colours = [tuple(int(c) for c in rgb.split(",")) for rgb in unique_colours(shot, inside)]
+            return max(contrast(c, ground) for c in colours)
+        try:
+            wait_until(lambda: best_contrast() >= 4.5, f"the text of {name!r} reads on its ground", 10)
+            check(f"{name}: text reads on its ground", True)
+        except AssertionError:
+            check(f"{name}: text reads on its ground", False, f"best contrast {best_contrast():.2f}")
+
+
+def test_larger_than_the_screen(desktop, check):
+    # 192 dpi doubles the window: 1584 x 1132 on a screen 1000 pixels high.
+    screen = (1600, 1000)
+    program, x, reader, record, win = desktop(
+        screen, setup=lambda display: run_x(display, "xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                                            "RESOURCE_MANAGER", "Xft.dpi:\t192"))
+    check.equal("size at 192 dpi", (RECORD_SIZE[0] * 2, RECORD_SIZE[1] * 2), (win["width"], win["height"]))
+    check.equal("centred across, top edge on the screen", ((screen[0] - win["width"]) // 2, 0), (win["x"], win["y"]))
+    # The accessible extents are in the program's own pixels, the screen's are twice as fine.
+    ratio = win["width"] / RECORD_SIZE[0]
+    rx, ry, _, _ = reader.extents(record)
+    for caption in ("Nouveau", "Calculer", "Imprimer", "A propos", "Aide", "Quitter"):
+        px, py, pw, ph = reader.extents(reader.find(record, "push button", caption))
+        left, top = win["x"] + (px - rx) * ratio, win["y"] + (py - ry) * ratio
+        right, bottom = left + pw * ratio, top + ph * ratio
+        check(f"the {caption} picture is on the screen",
+              left >= 0 and top >= 0 and right <= screen[0] and bottom <= screen[1], f"{left},{top} to {right},{bottom}")
+
+
+def test_two_monitors(desktop, check):
+    def two_monitors(display):
+        # The left monitor is the primary one and holds the screen's output.
+        run_x(display, "xrandr", "--setmonitor", "*left", "1600/423x1080/286+0+0", "screen")
+        run_x(display, "xrandr", "--setmonitor", "right", "1600/423x1080/286+1600+0", "none")
+        wait_until(lambda: "Monitors: 2" in run_x(display, "xrandr", "--listmonitors"), "two monitors", 5)
+    program, x, reader, record, win = desktop((3200, 1080), setup=two_monitors)
+    right = (1600, 0, 1600, 1080)
+
+    def on_right(w):
+        cx, cy = w["x"] + w["width"] // 2, w["y"] + w["height"] // 2
+        return right[0] <= cx < right[0] + right[2] and right[1] <= cy < right[1] + right[3]
+    # The record window moved onto the right monitor, as a person would drag it there.
+    x.run("xdotool", "windowmove", str(win["id"]), "2004", "257")
+    wait_until(lambda: reader.extents(record)[0] >= 1600, "the program sees its window on the right monitor", 10)
+
+    reader_click = lambda caption, button=1: x.click(*reader.centre(reader.find(record, "push button", caption)),
+                                                     button)
+    reader_click("A propos")
+    about = wait_until(lambda: named(x, program.pid, ABOUT_TITLE), "the About window opens", 10)
+    check("About window on the record window's monitor", on_right(about), str(about))
+    x.click(about["x"] + 20, about["y"] + 20, 3)
+    wait_until(lambda: named(x, program.pid, ABOUT_TITLE) is None, "a right-click closes the About window", 10)
+
+    reader_click("Quitter")
+    question = wait_until(lambda: named(x, program.pid, "Confirmation"), "the Quit question opens", 10)
+    check("question on the record window's monitor", on_right(question), str(question))
+    x.focus(question["id"])
+    x.key("Escape")
+    wait_until(lambda: named(x, program.pid, "Confirmation") is None, "Escape answers the question", 10)
+
+    reader.set_text(reader.field(record, "Poids"), "x")
+    reader_click("Calculer")
+    box = wait_until(lambda: next((w for w in all_windows(x, program.pid) if w["name"] == TITLE
+                                   and w["id"] != win["id"]), None), "the error report opens", 10)
+    check("error report on the record window's monitor", on_right(box), str(box))
+    check("the program still runs", program.alive())
+
+
+I3_CONFIG = """# i3 config file (v4)
+font pango:monospace 8
+# Every window tiled, whatever it asks for.
+for_window [class=".*"] floating disable
+"""
+
+
+def test_tiling(desktop, scratch, check):
+    config = os.path.join(scratch, "i3.conf")
+    with open(config, "w") as f:
+        f.write(I3_CONFIG)
+    managers = []
+
+    def tiler(display):
+        if not os.access("/usr/bin/i3", os.X_OK):
+            raise RuntimeError("i3 is missing (scripts/install-deps.sh installs it)")
+        managers.append(subprocess.Popen(["i3", "-c", config], env=dict(os.environ, DISPLAY=display),
+                                         stdin=subprocess.DEVNULL, stdout=open(os.path.join(scratch, "i3.log"), "wb"),
+                                         stderr=subprocess.STDOUT))
+        wait_until(lambda: "window id" in run_x(display, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                   "i3 manages the screen", 10)
+    try:
+        program, x, reader, record, win = desktop(servers.SCREEN, setup=tiler)
+        hints = x.run("xprop", "-id", str(win["id"]), "WM_NORMAL_HINTS")
+        size = f"{RECORD_SIZE[0]} by {RECORD_SIZE[1]}"
+        check("fixed size asked for", f"minimum size: {size}" in hints and f"maximum size: {size}" in hints,
+              hints.strip())
+        win = wait_until(lambda: next((w for w in [named(x, program.pid, TITLE)] if w and w["width"] > RECORD_SIZE[0]),
+                                      None), "i3 tiles the record window over the screen", 10)
+        shot = os.path.join(scratch, "tiled.png")
+        beside = (RECORD_SIZE[0], 0, win["width"] - RECORD_SIZE[0], RECORD_SIZE[1])
+        below = (0, RECORD_SIZE[1], win["width"], win["height"] - RECORD_SIZE[1])
+        orange = ",".join(map(str, END))
+
+        def beyond():
+            x.shot(win["id"], shot)
+            return (sorted(set(unique_colours(shot, beside)) - GRADIENT),
+                    sorted(set(unique_colours(shot, below)) - {orange}))
+        try:
+            wait_until(lambda: beyond() == ([], []), "only the background beyond the layout", 10)
+            check("only the background beyond the layout", True)
+        except AssertionError:
+            check("only the background beyond the layout", False, "other colours (beside, below): %s" % (beyond(),))
+    finally:
+        for manager in managers:
+            servers.stop_process(manager)
