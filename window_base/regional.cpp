@@ -12,11 +12,25 @@ RegionalSettings& Current() {
   return settings;
 }
 
-// The date separator of a Qt date format: its first character that is neither a field
-// letter nor a quote.
+// Whether a character of a date format shows: some regional settings put invisible
+// direction marks (U+200F) before each separator, which a date field cannot hold and
+// which would reorder the digits it shows.
+bool Visible(QChar c) { return c.isPrint() && !c.isSpace(); }
+
+// A date format without its invisible marks.
+QString VisibleOnly(const QString& format) {
+  QString visible;
+  for (QChar c : format) {
+    if (c.isPrint()) visible += c;
+  }
+  return visible;
+}
+
+// The date separator of a Qt date format: its first visible character that is neither a
+// field letter nor a quote.
 QChar DateSeparatorOf(const QString& format) {
   for (QChar c : format) {
-    if (!c.isLetter() && c != QLatin1Char('\'')) return c;
+    if (Visible(c) && !c.isLetter() && c != QLatin1Char('\'')) return c;
   }
   return QLatin1Char('/');
 }
@@ -57,7 +71,7 @@ void ReadRegionalSettings(const QLocale& locale) {
   const QString decimal = locale.decimalPoint();
   s.thousandsSeparator = locale.groupSeparator();
   s.currencySymbol = locale.currencySymbol(QLocale::CurrencySymbol);
-  s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+  s.shortDateFormat = VisibleOnly(locale.dateFormat(QLocale::ShortFormat));
   // The date fields hold digits only: a locale whose short format spells the month or the
   // day out (the C locale's "d MMM yyyy") gets the numeric day/month/year form instead.
   if (s.shortDateFormat.contains(QLatin1String("MMM")) || s.shortDateFormat.contains(QLatin1String("ddd")))

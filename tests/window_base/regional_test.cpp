@@ -15,6 +15,10 @@ class RegionalTest : public QObject {
     QTest::newRow("de_DE, dd.MM.yy") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yyyy" << QChar('.');
     QTest::newRow("fr_FR, already full") << QLocale(QLocale::French, QLocale::France) << "dd/MM/yyyy" << QChar('/');
     QTest::newRow("C, spelt-out month") << QLocale::c() << "dd/MM/yyyy" << QChar('/');
+    // A direction mark (U+200F, invisible) before each separator: the marks go, the
+    // separator is the first visible character.
+    QTest::newRow("ar_EG, marked separators") << QLocale(QLocale::Arabic, QLocale::Egypt) << "d/M/yyyy" << QChar('/');
+    QTest::newRow("he_IL, d.M.yyyy") << QLocale(QLocale::Hebrew, QLocale::Israel) << "d.M.yyyy" << QChar('.');
   }
   void shortDateFormatHasTheYearInFull() {
     QFETCH(QLocale, locale);

@@ -80,6 +80,28 @@ class ExamDateTest : public QObject {
     QCOMPARE(examDate->text(), shown);
     QCOMPARE(examDate->Text(), handed);
   }
+
+  // Regional settings whose date separator comes after an invisible direction mark: the
+  // dates read day, month and year with the visible separator, the marks nowhere.
+  void datesWhereTheSeparatorFollowsAnInvisibleMark() {
+    sobrimex::ReadRegionalSettings(QLocale(QLocale::Arabic, QLocale::Egypt));
+    QVERIFY(QLocale(QLocale::Arabic, QLocale::Egypt).dateFormat(QLocale::ShortFormat).contains(QChar(0x200F)));
+    AboutWindow about;
+    RecordSheet sheet;
+    const auto form = std::make_unique<RecordWindow>(about, sheet);
+    auto* birthDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit1"));
+    auto* examDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit2"));
+    QVERIFY(birthDate && examDate);
+    QCOMPARE(birthDate->Text(), QStringLiteral("01/01/1970"));
+    QCOMPARE(birthDate->text(), QStringLiteral("01/01/1970"));
+    const QStringList parts = examDate->Text().split(QLatin1Char('/'));
+    QCOMPARE(parts.size(), 3);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(parts[0].trimmed().toInt(), today.day());
+    QCOMPARE(parts[1].trimmed().toInt(), today.month());
+    QCOMPARE(parts[2].trimmed().toInt(), today.year());
+    QVERIFY(!examDate->text().contains(QChar(0x200F)));
+  }
 };
 
 SOBRIMEX_TEST_MAIN(ExamDateTest)
