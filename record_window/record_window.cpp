@@ -419,7 +419,13 @@ void RecordWindow::New() {
   widgets_[RowOf(SheetValue::Surname)]->setFocus(Qt::OtherFocusReason);
 }
 
-void RecordWindow::Help() { sobrimex::Desktop().DisplayHelpIndex(QString::fromLatin1(kHelpFile)); }
+void RecordWindow::Help() {
+  // The bare name opens the help file of the working folder. Started from a folder that
+  // holds none, the viewer would find nothing there: the program's own help opens, as F1
+  // opens it.
+  const QString bare = QString::fromLatin1(kHelpFile);
+  sobrimex::Desktop().DisplayHelpIndex(QFileInfo(bare).isFile() ? bare : helpFilePath_);
+}
 
 void RecordWindow::About() { aboutWindow_.ShowModal(); }
 

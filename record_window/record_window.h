@@ -52,7 +52,7 @@ class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   void New();        // the Nouveau picture
   void Print();      // the Imprimer picture: the question, then the sheet
   void About();      // the A propos picture
-  void Help();       // the Aide picture: the help file's index
+  void Help();       // the Aide picture: the help file's index (the working folder's, else the program's)
   void Quit();       // the Quitter picture and a right-click outside the fields
 
   // The thirteen sheet values as the fields show them now, each field read once, in the

@@ -28,7 +28,8 @@ class DesktopServices {
   virtual void OpenLink(const QString& target) = 0;
 
   // The help viewer's three commands, on the help file `file` (a bare name or a full
-  // path). Nothing is ever reported.
+  // path). What the viewer shows is not looked at; only a help that cannot be shown at
+  // all (no viewer installed) is reported.
   virtual void DisplayHelpIndex(const QString& file) = 0;
   virtual void DisplayHelpContext(const QString& file, quint32 context) = 0;
   // Ends every help viewer this program opened.

@@ -27,4 +27,10 @@ void KeepToTheSessionBusProvided();
 // nothing is watched.
 void WatchCloseRequestsUnderModal(QWidget* window, std::function<void()> onClose);
 
+// Brings the shown windows of another process (the help viewer this program started)
+// in front of the others and gives them the keyboard: through the window manager where
+// one runs, else directly. Returns false when that process shows no window the platform
+// can reach (Wayland, offscreen, a viewer still starting).
+bool BringWindowsOfProcessForward(long long processId);
+
 }  // namespace sobrimex

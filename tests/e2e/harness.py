@@ -118,6 +118,14 @@ class Program:
     def stop(self):
         stop_process(self.process)
 
+    def children(self):
+        """The processes the program started that have not ended (and been reaped) yet."""
+        try:
+            with open(f"/proc/{self.pid}/task/{self.pid}/children") as f:
+                return f.read().split()
+        except OSError:
+            return []
+
 
 class X:
     """A private X server as the tests see it: windows, input, pictures."""

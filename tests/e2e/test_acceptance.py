@@ -31,7 +31,12 @@ def session(xserver, a11y_bus, print_server, launch, scratch, shots):
     for old in os.listdir(shots):
         if old.endswith((".png", ".pdf")):
             os.remove(os.path.join(shots, old))
-    program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket})
+    # A working folder that holds a help file: the Aide picture opens it by its bare name.
+    folder = os.path.join(scratch, "work")
+    os.makedirs(folder, exist_ok=True)
+    open(os.path.join(folder, "sobrimex.chm"), "w").close()
+    program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket},
+                     cwd=folder)
     x = X(xserver)
     yield RecordSession(program, x, Reader(), print_server, shots, calls)
     x.close()
@@ -192,7 +197,8 @@ def test_acceptance(session, check):
     # --- A propos: centred, drawn, closed by a right-click.
     s.about(check)
 
-    # --- Help: F1 starts the viewer on the program's folder's file, Aide on the bare name.
+    # --- Help: F1 starts the viewer on the program's folder's file, Aide on the bare name
+    # of the working folder's.
     def calls():
         with open(s.calls) as f:
             return f.read().splitlines()
@@ -204,6 +210,8 @@ def test_acceptance(session, check):
         pass
     program_dir = os.path.dirname(os.path.realpath(s.program.process.args[0]))
     check.equal("viewer started by F1", f"xchm [-c] [0] [{program_dir}/sobrimex.chm]", (calls() or [""])[0])
+    # One viewer at a time: the next one starts once the stand-in has ended.
+    wait_until(lambda: not s.program.children(), "the help viewer started by F1 has ended", 10)
     s.click(s.picture("Aide"))
     try:
         wait_until(lambda: len(calls()) >= 2, "the Aide picture starts the help viewer", 10)

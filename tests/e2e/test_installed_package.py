@@ -189,8 +189,12 @@ def test_installed_package(package, xserver, a11y_bus, print_server, scratch, sh
         x.key("F1")
         check.equal("viewer started by F1", f"{elsewhere}: [-c] [0] [/usr/share/sobrimex/sobrimex.chm]",
                     viewer_line(1, "F1 starts the help viewer"))
+        # One viewer at a time: the next one starts once the stand-in has ended.
+        wait_until(lambda: not program.children(), "the help viewer started by F1 has ended", 10)
         s.click(s.picture("Aide"))
-        check.equal("viewer started by the Aide picture (bare name, working folder)", f"{elsewhere}: [sobrimex.chm]",
+        # The working folder holds no help file: the installed one, as F1 opens it.
+        check.equal("viewer started by the Aide picture (working folder without help: the installed help)",
+                    f"{elsewhere}: [/usr/share/sobrimex/sobrimex.chm]",
                     viewer_line(2, "the Aide picture starts the help viewer"))
 
         s.focus()

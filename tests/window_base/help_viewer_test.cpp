@@ -1,6 +1,7 @@
 // The help viewer of the Linux desktop against a stand-in "xchm" put first on PATH: the
-// arguments it is started with (no shell in between), the viewers ended by close-all,
-// and the desktop's handler when no viewer is installed.
+// arguments it is started with (no shell in between), one viewer at a time, the viewers
+// ended by close-all, the desktop's handler when no viewer is installed, and the message
+// when the help cannot be shown at all.
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "tests/support/desktop_stand_in.h"
+#include "tests/support/next_modal.h"
 #include "window_base/desktop_services.h"
 #include "window_base/platform/linux/help_viewer.h"
 
@@ -126,11 +128,15 @@ class HelpViewerTest : public QObject {
     QVERIFY(Runs().isEmpty());
   }
 
-  void closeAllEndsEveryViewerStarted() {
+  // One viewer at a time: while it runs, every further request, index or context, goes
+  // to it (brought forward) and starts none; close-all ends it.
+  void oneViewerAtATimeAndCloseAllEndsIt() {
     Ask(Help::Index, QStringLiteral("a.chm"), 0);
     Ask(Help::Context, QStringLiteral("b.chm"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 2, kPatienceMs);
-    QCOMPARE(sobrimex::RunningHelpViewers(), 2);
+    Ask(Help::Index, QStringLiteral("a.chm"), 0);
+    QCOMPARE(sobrimex::RunningHelpViewers(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 1, kPatienceMs);
+    QCOMPARE(Runs(), (QStringList{"a.chm", "--"}));
     const QList<qint64> pids = Pids();
 
     sobrimex::Desktop().CloseAllHelp();
@@ -144,6 +150,10 @@ class HelpViewerTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 1, kPatienceMs);
     QVERIFY(QProcess::execute(QStringLiteral("/bin/kill"), {QString::number(Pids().first())}) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(sobrimex::RunningHelpViewers(), 0, kPatienceMs);
+    // The next request starts a viewer again.
+    Ask(Help::Context, QStringLiteral("b.chm"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Pids().size(), 2, kPatienceMs);
+    QCOMPARE(sobrimex::RunningHelpViewers(), 1);
   }
 
   void withoutAViewerTheDesktopOpensTheFile() {
@@ -156,6 +166,37 @@ class HelpViewerTest : public QObject {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(desktop.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath("sobrimex.chm")),
                                         QUrl::fromLocalFile("/opt/sobrimex/sobrimex.chm")}));
+    QCOMPARE(sobrimex::RunningHelpViewers(), 0);
+  }
+
+  // A help that cannot be shown at all is said, in the error report: no viewer and no
+  // handler of the desktop (nothing at all on PATH), or a viewer that cannot be started.
+  void aHelpThatCannotBeShownIsSaid_data() {
+    QTest::addColumn<QByteArray>("viewer");  // the stand-in's script; empty: none on PATH
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no viewer, no handler") << QByteArray() << "Le lecteur d'aide « xchm » est introuvable";
+    QTest::newRow("viewer that cannot start")
+        << QByteArray("#!/nonexistent/interpreter\n") << "Le lecteur d'aide « xchm » ne peut pas être lancé";
+  }
+  void aHelpThatCannotBeShownIsSaid() {
+    QFETCH(QByteArray, viewer);
+    QFETCH(QString, said);
+    QTemporaryDir path;
+    QVERIFY(path.isValid());
+    if (!viewer.isEmpty()) {
+      QFile script(path.filePath("xchm"));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(viewer);
+      script.close();
+      QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(path.path()));
+    testsupport::SeenBox seen;
+    testsupport::RecordNextBox(seen);
+    Ask(Help::Index, QStringLiteral("sobrimex.chm"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.count, 1, kPatienceMs);
+    QCOMPARE(seen.caption, QStringLiteral("SOBRIMEX 2.2"));
+    QVERIFY2(seen.text.startsWith(said), qPrintable(seen.text));
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
   }
 

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -868,9 +872,28 @@ class RecordFormTest : public QObject {
     QCOMPARE(RecordWindow::HelpFilePathFor(root.filePath("bin")), root.filePath(expected));
   }
 
-  void aidePassesTheBareFileName() {
+  // The Aide picture passes the bare file name where the working folder holds the help
+  // file; started from another folder, the program's own help, the file F1 opens.
+  void aideOpensTheWorkingFoldersHelpElseTheProgramsOwn_data() {
+    QTest::addColumn<bool>("helpInTheWorkingFolder");
+    QTest::newRow("help file in the working folder") << true;
+    QTest::newRow("started from another folder") << false;
+  }
+  void aideOpensTheWorkingFoldersHelpElseTheProgramsOwn() {
+    QFETCH(bool, helpInTheWorkingFolder);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (helpInTheWorkingFolder) {
+      QFile help(QDir(folder.path()).filePath("sobrimex.chm"));
+      QVERIFY(help.open(QIODevice::WriteOnly));
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     QTest::mouseClick(Find<PictureButton>("Image4"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QCOMPARE(recorder.help, (QList<HelpCall>{{Help::Index, "sobrimex.chm", 0}}));
+    const QString expected = helpInTheWorkingFolder ? QStringLiteral("sobrimex.chm") : form->HelpFilePath();
+    QCOMPARE(recorder.help, (QList<HelpCall>{{Help::Index, expected, 0}}));
+    QVERIFY(QFileInfo(form->HelpFilePath()).isAbsolute());
   }
 
   void helpClosesWithTheWindow() {

@@ -8,7 +8,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+
+#include "window_base/error_report.h"
+#include "window_base/window_system.h"
 
 namespace sobrimex {
 
@@ -32,10 +36,16 @@ QString FileArgument(const QString& file) {
   return file.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + file : file;
 }
 
+// Said when the help cannot be shown at all: without it the user would see nothing happen.
+void SayViewerMissing() {
+  ShowErrorReport(QStringLiteral("Le lecteur d'aide « xchm » est introuvable : l'aide ne peut pas être affichée"));
+}
+
 void StartViewer(const QString& file, const QStringList& options) {
   const QString viewer = QStandardPaths::findExecutable(QStringLiteral("xchm"));
   if (viewer.isEmpty()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    // The desktop's own handler for the file, where it has one.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()))) SayViewerMissing();
     return;
   }
   // Owned by the application object, so a viewer still running at the very end is not
@@ -54,6 +64,8 @@ void StartViewer(const QString& file, const QStringList& options) {
     if (error != QProcess::FailedToStart) return;
     Forget(process);
     process->deleteLater();
+    // After the request that started it has returned: the box is modal.
+    QTimer::singleShot(0, [] { ShowErrorReport(QStringLiteral("Le lecteur d'aide « xchm » ne peut pas être lancé")); });
   });
   Viewers().append(process);
   process->start();
@@ -62,7 +74,14 @@ void StartViewer(const QString& file, const QStringList& options) {
 }  // namespace
 
 void OpenHelpViewer(const QString& file, const QStringList& options) {
-  if (!file.isEmpty()) StartViewer(file, options);
+  if (file.isEmpty()) return;
+  // One viewer: another request brings the open one forward.
+  for (const QPointer<QProcess>& process : Viewers()) {
+    if (process.isNull() || process->state() == QProcess::NotRunning) continue;
+    BringWindowsOfProcessForward(process->processId());
+    return;
+  }
+  StartViewer(file, options);
 }
 
 void EndHelpViewers() {

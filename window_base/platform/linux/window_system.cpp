@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "window_base/window_system.h"
 
@@ -86,6 +87,82 @@ void KeepToTheSessionBusProvided() {
 bool WindowSystemConnectionLost() {
   xcb_connection_t* connection = XConnection();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+namespace {
+
+// A property of 32-bit values of a window; empty when it has none.
+std::vector<uint32_t> Values(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+  std::unique_ptr<xcb_get_property_reply_t, void (*)(void*)> reply(xcb_get_property_reply(connection, cookie, nullptr),
+                                                                   std::free);
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t window) {
+  std::unique_ptr<xcb_query_tree_reply_t, void (*)(void*)> reply(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), std::free);
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply.get());
+  return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
+bool Viewable(xcb_connection_t* connection, xcb_window_t window) {
+  std::unique_ptr<xcb_get_window_attributes_reply_t, void (*)(void*)> reply(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), std::free);
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+}  // namespace
+
+bool BringWindowsOfProcessForward(long long processId) {
+  xcb_connection_t* connection = XConnection();
+  if (connection == nullptr || processId <= 0) return false;
+  const xcb_atom_t pidAtom = Atom(connection, "_NET_WM_PID");
+  const xcb_atom_t clientList = Atom(connection, "_NET_CLIENT_LIST");
+  const xcb_atom_t activeWindow = Atom(connection, "_NET_ACTIVE_WINDOW");
+  const xcb_atom_t managerCheck = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  bool found = false;
+  for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
+    const xcb_window_t root = it.data->root;
+    const bool managed = !Values(connection, root, managerCheck).empty();
+    // The window manager's list of its clients; without one, the top-level windows and
+    // the windows one level down (inside a frame).
+    std::vector<xcb_window_t> candidates;
+    for (uint32_t client : Values(connection, root, clientList)) candidates.push_back(client);
+    if (candidates.empty()) {
+      for (xcb_window_t top : Children(connection, root)) {
+        candidates.push_back(top);
+        for (xcb_window_t inner : Children(connection, top)) candidates.push_back(inner);
+      }
+    }
+    for (xcb_window_t window : candidates) {
+      const std::vector<uint32_t> pid = Values(connection, window, pidAtom);
+      if (pid.empty() || pid.front() != static_cast<uint32_t>(processId) || !Viewable(connection, window)) continue;
+      found = true;
+      if (managed) {
+        // Asked as a pager asks, so that focus-stealing rules let it through.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = activeWindow;
+        message.data.data32[0] = 2;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+      } else {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+      }
+    }
+  }
+  xcb_flush(connection);
+  return found;
 }
 
 }  // namespace sobrimex

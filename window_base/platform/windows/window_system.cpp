@@ -51,4 +51,7 @@ void WatchCloseRequestsUnderModal(QWidget* window, std::function<void()> onClose
   QCoreApplication::instance()->installNativeEventFilter(filter.get());
 }
 
+// The HTML Help viewer keeps one window of its own and brings it forward by itself.
+bool BringWindowsOfProcessForward(long long) { return false; }
+
 }  // namespace sobrimex

@@ -1,0 +1,134 @@
+"""The help on a real X server, the program started from a folder that holds no help file:
+the Aide picture opens the program's own help in one viewer, which further requests (F1,
+Aide) bring in front of the record window instead of starting another; and without any
+viewer installed the error report says what is missing. The viewer is a stand-in X
+client that records its arguments and shows a window of its own."""
+
+import os
+import subprocess
+
+from harness import RECORD_SIZE, TITLE, Reader, X, wait_until
+from shared_checks import BACKGROUND
+
+VIEWER_TITLE = "Aide de remplacement"
+
+STAND_IN = """#!/usr/bin/python3
+import os, sys
+from Xlib import X, Xatom, display
+with open({calls!r}, "a") as f:
+    f.write(" ".join("[%s]" % a for a in sys.argv[1:]) + "\\n")
+d = display.Display()
+screen = d.screen()
+w = screen.root.create_window(20, 20, 300, 200, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+                              background_pixel=screen.white_pixel)
+w.set_wm_name({title!r})
+w.change_property(d.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 32, [os.getpid()])
+w.map()
+d.sync()
+while True:
+    d.next_event()
+"""
+
+
+def clipboard(x):
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=x.env, capture_output=True, text=True,
+                          timeout=3).stdout
+
+
+def stacking(x):
+    """The top-level windows from bottom to top."""
+    return [w.id for w in x.root.query_tree().children]
+
+
+def above(x, upper, lower):
+    order = stacking(x)
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
+def started_elsewhere(scratch, launch, xserver, env):
+    elsewhere = os.path.join(scratch, "elsewhere")
+    os.makedirs(elsewhere, exist_ok=True)
+    program = launch(xserver, dict({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **env), cwd=elsewhere)
+    x = X(xserver)
+    reader = Reader()
+    record = reader.wait_frame(TITLE, 30)
+    win = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
+    return program, x, reader, record, win
+
+
+def test_one_viewer_brought_forward(xserver, a11y_bus, launch, scratch, program_path, check):
+    calls_file = os.path.join(scratch, "help-calls")
+    open(calls_file, "w").close()
+    bin_dir = os.path.join(scratch, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    with open(os.path.join(bin_dir, "xchm"), "w") as f:
+        f.write(STAND_IN.format(calls=calls_file, title=VIEWER_TITLE))
+    os.chmod(os.path.join(bin_dir, "xchm"), 0o755)
+    program, x, reader, record, win = started_elsewhere(scratch, launch, xserver, {})
+
+    def calls():
+        with open(calls_file) as f:
+            return f.read().splitlines()
+
+    def viewer():
+        return next((w for w in x.windows() if w["name"] == VIEWER_TITLE), None)
+
+    def record_in_front():
+        x.run("xdotool", "windowraise", str(win["id"]))
+        x.focus(win["id"])
+        wait_until(lambda: above(x, win["id"], shown["id"]), "the record window is in front of the viewer", 5)
+
+    def viewer_in_front(what):
+        try:
+            wait_until(lambda: above(x, shown["id"], win["id"]) and getattr(x.focused(), "id", None) == shown["id"],
+                       what, 10)
+            check(what, True)
+        except AssertionError as error:
+            check(what, False, str(error))
+
+    aide = reader.find(record, "push button", "Aide")
+    x.click(*reader.centre(aide))
+    wait_until(lambda: calls(), "the Aide picture starts the viewer", 10)
+    program_dir = os.path.dirname(program_path)
+    check.equal("the program's own help, from a folder without one", [f"[{program_dir}/sobrimex.chm]"], calls())
+    shown = wait_until(viewer, "the viewer shows its window", 10)
+
+    record_in_front()
+    x.key("F1")
+    viewer_in_front("F1 brings the open viewer in front and gives it the keyboard")
+    record_in_front()
+    x.click(*reader.centre(aide))
+    viewer_in_front("the Aide picture brings the open viewer in front and gives it the keyboard")
+    check.equal("one viewer started in all", 1, len(calls()))
+    check.equal("one viewer running", 1, len(program.children()))
+
+    # Quit: the viewer ends with the program.
+    x.focus(win["id"])
+    x.click(win["x"] + BACKGROUND[0], win["y"] + BACKGROUND[1], 3)
+    question = wait_until(lambda: x.window(program.pid, "Confirmation"), "the Quit question appears", 10)
+    x.focus(question["id"])
+    x.key("Return")
+    check.equal("exit code", 0, program.wait_exit(20))
+    wait_until(lambda: viewer() is None, "the viewer ends with the program", 10)
+    x.close()
+
+
+def test_without_a_viewer_the_error_report_says_so(xserver, a11y_bus, launch, scratch, check):
+    # Nothing on PATH: neither a viewer nor the desktop's handler of files.
+    empty = os.path.join(scratch, "empty-path")
+    os.makedirs(empty, exist_ok=True)
+    program, x, reader, record, win = started_elsewhere(scratch, launch, xserver, {"PATH": empty})
+    x.click(*reader.centre(reader.find(record, "push button", "Aide")))
+    box = wait_until(lambda: next((w for w in x.windows(program.pid)
+                                   if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None),
+                     "the Aide picture shows the error report", 10)
+    x.focus(box["id"])
+    x.key("ctrl+c")
+    text = wait_until(lambda: clipboard(x) or None, "the box is copied", 5)
+    lines = text.splitlines()
+    check.equal("what is missing", "Le lecteur d'aide « xchm » est introuvable : l'aide ne peut pas être affichée.",
+                lines[3] if len(lines) > 3 else text)
+    x.key("Return")
+    wait_until(lambda: not x.viewable(box["id"]), "Enter closes the error report", 10)
+    check("the program goes on", program.alive())
+    x.close()
