@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "assets/artwork.h"
@@ -48,6 +49,47 @@ class ErrorBox : public QMessageBox {
  private:
   QPointer<QScreen> screen_;
 };
+// The most lines of text the error box shows.
+constexpr int kErrorBoxLines = 20;
+
+// The text as the error box shows it, at most `width` pixels wide in `metrics`: a word
+// wider than that (a number typed without a blank, say) is cut in its middle, and a text
+// of more lines than kErrorBoxLines is cut in its middle too, an ellipsis marking each
+// cut, so that the user sees the text is long and reads its start and its end.
+QString ShownErrorText(const QString& text, const QFontMetrics& metrics, int width) {
+  QString shown;
+  QString word;
+  auto flush = [&] {
+    shown += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width) : word;
+    word.clear();
+  };
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      flush();
+      shown += c;
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  auto lines = [&](const QString& candidate) {
+    const QRect box = metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, candidate);
+    return box.height() / std::max(1, metrics.lineSpacing());
+  };
+  if (lines(shown) <= kErrorBoxLines) return shown;
+  // As much of both ends as fits.
+  qsizetype low = 0;
+  qsizetype high = shown.size() / 2;
+  const QString cut = QStringLiteral(" … ");
+  while (low < high) {
+    const qsizetype keep = (low + high + 1) / 2;
+    if (lines(shown.left(keep) + cut + shown.right(keep)) <= kErrorBoxLines)
+      low = keep;
+    else
+      high = keep - 1;
+  }
+  return shown.left(low) + cut + shown.right(low);
+}
 }  // namespace
 
 namespace {
@@ -108,14 +150,19 @@ void ShowErrorReport(const QString& message) {
 void StandardDesktopServices::ShowErrorBox(const QString& text) {
   QPointer<QWidget> focused = QApplication::focusWidget();
   QPointer<QWidget> active = WindowToReturnTo();
-  ErrorBox box(text, ScreenOf(active));
+  QScreen* screen = ScreenOf(active);
+  ErrorBox box(text, screen);
   // The message quotes field texts as typed: never read as markup.
   box.setTextFormat(Qt::PlainText);
+  // A box at most half as wide as the screen (500 pixels at most), as message boxes are
+  // before they widen for a word they cannot break; the icon and margins take the rest.
+  const int halfScreen = std::min(screen != nullptr ? screen->availableGeometry().width() / 2 : 640, 500);
+  box.setText(ShownErrorText(text, box.fontMetrics(), std::max(halfScreen - 100, 160)));
   box.setWindowModality(Qt::ApplicationModal);
-  // Ctrl+C copies the box, caption, text and button, so a user can pass the message on.
+  // Ctrl+C copies the box, caption, whole text and button, so a user can pass the message on.
   QShortcut copy(QKeySequence::Copy, &box);
   QObject::connect(&copy, &QShortcut::activated, &box,
-                   [&box] { QGuiApplication::clipboard()->setText(ErrorReportClipboardText(box.text())); });
+                   [&text] { QGuiApplication::clipboard()->setText(ErrorReportClipboardText(text)); });
   box.exec();
   ReturnKeyboardTo(active, focused);
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -185,6 +186,57 @@ class WindowBaseTest : public QObject {
              QStringLiteral("---------------------------\nSOBRIMEX 2.2\n---------------------------\n"
                             "'7-0' n'est pas une valeur en virgule flottante correcte.\n"
                             "---------------------------\nOK\n---------------------------\n"));
+  }
+
+  // A message too long for the box (a number of 500 digits typed without a blank, a
+  // text of thousands of words) shows its start and its end with a cut marked in
+  // between, within the screen; Ctrl+C still copies it whole.
+  void longMessageShowsItsStartAndEnd_data() {
+    QTest::addColumn<QString>("message");
+    QString digits;
+    for (int i = 0; i < 500; ++i) digits += QChar(u'0' + (i * 7 + 3) % 10);
+    QTest::newRow("500 digits") << QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(digits);
+    QTest::newRow("3000 words") << QStringLiteral("Le début du message ") + QStringLiteral("mot ").repeated(3000) +
+                                       QStringLiteral("et sa fin");
+  }
+  void longMessageShowsItsStartAndEnd() {
+    QFETCH(QString, message);
+    const QString completed = sobrimex::CompleteErrorMessage(message);
+    QGuiApplication::clipboard()->clear();
+    QString shown;
+    QString fault;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (box == nullptr || label == nullptr) {
+        fault = QStringLiteral("no message box with its label");
+        modal->close();
+        return;
+      }
+      shown = label->text();
+      for (const QString& word : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (label->fontMetrics().horizontalAdvance(word) > label->contentsRect().width())
+          fault = QStringLiteral("a word of %1 characters is wider than the text's %2 pixels")
+                      .arg(word.size())
+                      .arg(label->contentsRect().width());
+      const QRect screen = modal->screen()->availableGeometry();
+      if (modal->frameGeometry().width() > screen.width() || modal->frameGeometry().height() > screen.height())
+        fault = QStringLiteral("box of %1x%2 on a screen of %3x%4")
+                    .arg(modal->frameGeometry().width())
+                    .arg(modal->frameGeometry().height())
+                    .arg(screen.width())
+                    .arg(screen.height());
+      static_cast<void>(QTest::qWaitForWindowActive(modal));
+      QTest::keyClick(modal, Qt::Key_C, Qt::ControlModifier);
+      box->button(QMessageBox::Ok)->click();
+    });
+    sobrimex::ShowErrorReport(message);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(shown.startsWith(completed.left(12)), qPrintable(shown.left(40)));
+    QVERIFY2(shown.endsWith(completed.right(12)), qPrintable(shown.right(40)));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.size() < completed.size());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(completed));
   }
 
   void failureInTimerIsReportedToTheDesktop() {
