@@ -1,14 +1,19 @@
-"""The real program on desktops other than the one its layout was drawn on: a dark theme,
+"""The real program on desktops other than the one its layout was drawn on: a dark theme
+(the fields on screen, the sheet on a print server of the run's own),
 a high-density screen smaller than the window, two monitors on one X screen, and a tiling
 window manager that fills the screen. Each run has X servers of its own; places come from
 the program (accessible extents, its X windows), what is drawn from screenshots."""
 
 import os
+import random
+import re
+import string
 import subprocess
 
 import pytest
 
 import servers
+import shared_checks
 from harness import RECORD_SIZE, TITLE, A11yBus, Reader, X, wait_until
 
 ABOUT_TITLE = " A propos"
@@ -116,12 +121,28 @@ def run_x(display, *args):
                           text=True).stdout
 
 
-def test_dark_theme(desktop, scratch, check):
+def word_darkness(check, pdf, word, scratch):
+    """The best contrast with the paper of the ink where the sheet prints the word."""
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    found = re.search(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">' + re.escape(word)
+                      + "</word>", boxes)
+    if not check(f"the sheet prints {word!r}", found is not None):
+        return 0.0
+    # At 72 dpi a pixel is a point, as in the word's box.
+    page = os.path.join(scratch, "sheet")
+    subprocess.run(["pdftoppm", "-r", "72", "-png", "-singlefile", pdf, page], check=True)
+    x0, y0, x1, y1 = (float(v) for v in found.groups())
+    box = (int(x0), int(y0), max(1, int(x1 - x0)), max(1, int(y1 - y0)))
+    colours = [tuple(int(c) for c in rgb.split(",")) for rgb in unique_colours(page + ".png", box)]
+    return max(contrast(c, (255, 255, 255)) for c in colours)
+
+
+def test_dark_theme(desktop, print_server, scratch, check):
     program, x, reader, record, win = desktop(
         servers.SCREEN, env={"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark",
                           # GTK, loaded by the theme, would register the process on the
                           # accessibility bus a second time, as an application of no window.
-                          "NO_AT_BRIDGE": "1"})
+                          "NO_AT_BRIDGE": "1", "CUPS_SERVER": print_server.socket})
     shot = os.path.join(scratch, "dark.png")
     for name, ground in (("Nom", (255, 255, 255)), ("Quantité d'alcool", (255, 255, 128))):
         fx, fy, fw, fh = reader.extents(reader.field(record, name))
@@ -136,6 +157,19 @@ def test_dark_theme(desktop, scratch, check):
             check(f"{name}: text reads on its ground", True)
         except AssertionError:
             check(f"{name}: text reads on its ground", False, f"best contrast {best_contrast():.2f}")
+
+    # The sheet on paper: its texts black, whatever the screen's theme.
+    surname = "SOMBRE" + "".join(random.choice(string.ascii_uppercase) for _ in range(6))
+    reader.set_text(reader.field(record, "Nom"), surname)
+    wait_until(lambda: reader.text(reader.field(record, "Nom")) == surname, "the surname is typed", 5)
+    x.click(*reader.centre(reader.find(record, "push button", "Imprimer")))
+    question = wait_until(lambda: named(x, program.pid, "Confirmation"), "the print question appears", 10)
+    x.focus(question["id"])
+    x.key("Return")
+    sheet = wait_until(lambda: shared_checks.find_sheet(print_server.pdf_dir, surname),
+                       f"a PDF holding {surname!r} in the print server's folder", 60)
+    darkness = word_darkness(check, sheet, surname, scratch)
+    check("the surname prints black on the sheet", darkness >= 15, f"best contrast {darkness:.2f}")
 
 
 def test_larger_than_the_screen(desktop, check):
