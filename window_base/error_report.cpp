@@ -134,6 +134,11 @@ QString CompleteErrorMessage(const QString& message) {
   return message;
 }
 
+void ReportHelpViewerMissing(const QString& viewer) {
+  ShowErrorReport(
+      QStringLiteral("Le lecteur d'aide « %1 » est introuvable : l'aide ne peut pas être affichée").arg(viewer));
+}
+
 QString ErrorReportClipboardText(const QString& completedText) {
   const QString rule = QStringLiteral("---------------------------\n");
   return rule + QString::fromUtf8(kApplicationTitle) + QLatin1Char('\n') + rule + completedText + QLatin1Char('\n') +

@@ -32,6 +32,9 @@ QString CompleteErrorMessage(const QString& message);
 // (captioned "SOBRIMEX 2.2", stop icon, one OK button, modal over every window of the
 // program). Returns when it is dismissed.
 void ShowErrorReport(const QString& message);
+// The error report for a help that cannot be shown at all: `viewer`, the help viewer
+// the platform opens the help file in, is not installed.
+void ReportHelpViewerMissing(const QString& viewer);
 // What Ctrl+C on the box puts on the clipboard: the caption, the text and the button,
 // between rules of dashes.
 QString ErrorReportClipboardText(const QString& completedText);

@@ -36,16 +36,13 @@ QString FileArgument(const QString& file) {
   return file.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + file : file;
 }
 
-// Said when the help cannot be shown at all: without it the user would see nothing happen.
-void SayViewerMissing() {
-  ShowErrorReport(QStringLiteral("Le lecteur d'aide « xchm » est introuvable : l'aide ne peut pas être affichée"));
-}
-
 void StartViewer(const QString& file, const QStringList& options) {
   const QString viewer = QStandardPaths::findExecutable(QStringLiteral("xchm"));
   if (viewer.isEmpty()) {
     // The desktop's own handler for the file, where it has one.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()))) SayViewerMissing();
+    // Said when there is none either: the user would see nothing happen.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
+      ReportHelpViewerMissing(QStringLiteral("xchm"));
     return;
   }
   // Owned by the application object, so a viewer still running at the very end is not

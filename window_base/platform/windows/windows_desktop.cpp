@@ -18,6 +18,7 @@
 #include <shellapi.h>
 
 #include "window_base/desktop_services.h"
+#include "window_base/error_report.h"
 #include "window_base/platform/windows/html_help.h"
 #include "window_base/platform/windows/windows_desktop.h"
 
@@ -85,11 +86,14 @@ class WindowsDesktop : public StandardDesktopServices {
     ShellExecuteW(ProgramWindow(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 
+  // The viewer's outcome is not looked at; a system without the viewer is said.
   void DisplayHelpIndex(const QString& file) override {
-    help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kDisplayIndex, 0);
+    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kDisplayIndex, 0))
+      ReportHelpViewerMissing(QStringLiteral("hhctrl.ocx"));
   }
   void DisplayHelpContext(const QString& file, quint32 context) override {
-    help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kHelpContext, context);
+    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kHelpContext, context))
+      ReportHelpViewerMissing(QStringLiteral("hhctrl.ocx"));
   }
   void CloseAllHelp() override { help_.Call(nullptr, QString(), HtmlHelpViewer::kCloseAll, 0); }
 
