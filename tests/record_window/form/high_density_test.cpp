@@ -1,10 +1,12 @@
-// The record window on a high-density screen (run with QT_SCALE_FACTOR 1.25, 1.5 and 2,
+// The record window on a high-density screen (run with QT_SCALE_FACTOR 1.25, 1.5, 2 and 3,
 // and on an X server whose desktop asks for Xft.dpi 144; at 1 for the 96-dpi look it
 // keeps), read back pixel by pixel:
 // every field's frame line is whole, at the field's very edge, the blood alcohol field's
 // top and bottom lines too, under the panel that covers it; the spin buttons' frames are
 // closed and their triangles keep their steps; the lists' arrow-area divider runs the
-// full height; the question dialog's icon is drawn at the screen's pixel ratio.
+// full height; the question dialog's icon is drawn at the screen's pixel ratio; the
+// windows open with their top-left corner on the screen, which from 1.25 on is smaller
+// than the record window.
 #include <QDate>
 #include <QLabel>
 #include <QtTest>
