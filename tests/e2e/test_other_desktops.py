@@ -207,8 +207,8 @@ def test_two_monitors(desktop, check):
     x.run("xdotool", "windowmove", str(win["id"]), "2004", "257")
     wait_until(lambda: reader.extents(record)[0] >= 1600, "the program sees its window on the right monitor", 10)
 
-    reader_click = lambda caption, button=1: x.click(*reader.centre(reader.find(record, "push button", caption)),
-                                                     button)
+    def reader_click(caption):
+        x.click(*reader.centre(reader.find(record, "push button", caption)))
     reader_click("A propos")
     about = wait_until(lambda: named(x, program.pid, ABOUT_TITLE), "the About window opens", 10)
     check("About window on the record window's monitor", on_right(about), str(about))
