@@ -222,7 +222,8 @@ def test_two_monitors(desktop, check):
     x.key("Escape")
     wait_until(lambda: named(x, program.pid, "Confirmation") is None, "Escape answers the question", 10)
 
-    reader.set_text(reader.field(record, "Poids"), "x")
+    # Characters the keys give, in an order that is no number.
+    reader.set_text(reader.field(record, "Poids"), "7-0")
     reader_click("Calculer")
     box = wait_until(lambda: next((w for w in all_windows(x, program.pid) if w["name"] == TITLE
                                    and w["id"] != win["id"]), None), "the error report opens", 10)

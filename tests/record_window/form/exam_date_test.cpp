@@ -88,7 +88,8 @@ class ExamDateTest : public QObject {
     QVERIFY(QLocale(QLocale::Arabic, QLocale::Egypt).dateFormat(QLocale::ShortFormat).contains(QChar(0x200F)));
     AboutWindow about;
     RecordSheet sheet;
-    const auto form = std::make_unique<RecordWindow>(about, sheet);
+    const QDate day(2024, 3, 5);
+    const auto form = std::make_unique<RecordWindow>(about, sheet, day);
     auto* birthDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit1"));
     auto* examDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit2"));
     QVERIFY(birthDate && examDate);
@@ -96,10 +97,9 @@ class ExamDateTest : public QObject {
     QCOMPARE(birthDate->text(), QStringLiteral("01/01/1970"));
     const QStringList parts = examDate->Text().split(QLatin1Char('/'));
     QCOMPARE(parts.size(), 3);
-    const QDate today = QDate::currentDate();
-    QCOMPARE(parts[0].trimmed().toInt(), today.day());
-    QCOMPARE(parts[1].trimmed().toInt(), today.month());
-    QCOMPARE(parts[2].trimmed().toInt(), today.year());
+    QCOMPARE(parts[0].trimmed().toInt(), day.day());
+    QCOMPARE(parts[1].trimmed().toInt(), day.month());
+    QCOMPARE(parts[2].trimmed().toInt(), day.year());
     QVERIFY(!examDate->text().contains(QChar(0x200F)));
   }
 };
