@@ -3,10 +3,15 @@
 #include "record_sheet/record_sheet.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLibrary>
 #include <QList>
@@ -14,15 +19,20 @@
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPromise>
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "assets/artwork.h"
 #include "record_sheet/sheet_printer.h"
@@ -434,11 +444,190 @@ sobrimex::SheetPrintRun PrintRun() {
 
 }  // namespace
 
+// What the window's thread and a print run off it share. The run tells of its steps;
+// the window's thread gives the wait up only while the run waits for the server (looking
+// the printer up, or handing the page over), never while it draws the page, so a run
+// given up has either sent nothing or was already handing its page over.
+class PrintRunState {
+ public:
+  enum class Stage { LookingUp, Drawing, Sending, Finished };
+
+  // On the run's thread: the step reached; false when the wait has been given up.
+  bool Reach(SheetPrintStep step, const QString& printerName) {
+    const std::lock_guard lock(mutex_);
+    if (givenUp_) return false;
+    switch (step) {
+      case SheetPrintStep::PrinterFound: printerName_ = printerName; break;
+      case SheetPrintStep::Drawing: stage_ = Stage::Drawing; break;
+      case SheetPrintStep::Sending: stage_ = Stage::Sending; break;
+    }
+    return true;
+  }
+
+  // On the run's thread, at its end. A page that was being handed over when the wait was
+  // given up is withdrawn before the run counts as finished, so the next run starts
+  // after it.
+  void Finish(SheetPrintOutcome outcome, std::optional<QString> refusal, std::optional<QString> unreachableServer,
+              std::exception_ptr failure, const QString& documentName) {
+    bool withdraw = false;
+    QString printerName;
+    {
+      const std::lock_guard lock(mutex_);
+      withdraw = givenUp_ && stage_ == Stage::Sending && outcome == SheetPrintOutcome::Sent;
+      printerName = printerName_;
+    }
+    if (withdraw) WithdrawPrintJob(printerName, documentName);
+    {
+      const std::lock_guard lock(mutex_);
+      outcome_ = outcome;
+      refusal_ = std::move(refusal);
+      unreachableServer_ = std::move(unreachableServer);
+      failure_ = std::move(failure);
+      stage_ = Stage::Finished;
+    }
+    finished_.finish();
+  }
+
+  // On the window's thread: gives the wait up unless the run is drawing or has finished.
+  bool GiveUp() {
+    const std::lock_guard lock(mutex_);
+    if (stage_ == Stage::Drawing || stage_ == Stage::Finished) return false;
+    givenUp_ = true;
+    return true;
+  }
+
+  bool IsFinished() {
+    const std::lock_guard lock(mutex_);
+    return stage_ == Stage::Finished;
+  }
+
+  // What the window's thread reads once the run has finished, or has been given up.
+  SheetPrintOutcome Outcome() {
+    const std::lock_guard lock(mutex_);
+    return outcome_;
+  }
+  QString PrinterName() {
+    const std::lock_guard lock(mutex_);
+    return printerName_;
+  }
+  std::optional<QString> Refusal() {
+    const std::lock_guard lock(mutex_);
+    return refusal_;
+  }
+  std::optional<QString> UnreachableServer() {
+    const std::lock_guard lock(mutex_);
+    return unreachableServer_;
+  }
+  std::exception_ptr Failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+  QFuture<void> Finished() { return finished_.future(); }
+
+ private:
+  std::mutex mutex_;
+  Stage stage_ = Stage::LookingUp;
+  bool givenUp_ = false;
+  QString printerName_;
+  SheetPrintOutcome outcome_ = SheetPrintOutcome::SendFailed;
+  std::optional<QString> refusal_;
+  std::optional<QString> unreachableServer_;
+  std::exception_ptr failure_;
+  QPromise<void> finished_;
+};
+
+namespace {
+
+enum class WaitEnd { Finished, GivenUp, ProgramEnding };
+
+// Runs a local event loop until the run has finished or, once `wait` has passed, until the
+// wait can be given up. The loop also ends when the program is asked to end.
+WaitEnd WaitForRun(PrintRunState& state, std::chrono::milliseconds wait) {
+  if (state.IsFinished()) return WaitEnd::Finished;
+  QEventLoop loop;
+  QFutureWatcher<void> watcher;
+  QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+  watcher.setFuture(state.Finished());
+  bool givenUp = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    if (state.GiveUp()) {
+      givenUp = true;
+      loop.quit();
+    } else if (!state.IsFinished()) {
+      // Drawing is done here, without the server: it ends soon.
+      deadline.start(std::chrono::milliseconds(50));
+    }
+  });
+  deadline.start(wait);
+  if (!state.IsFinished()) loop.exec();
+  if (state.IsFinished()) return WaitEnd::Finished;
+  if (givenUp) return WaitEnd::GivenUp;
+  state.GiveUp();
+  return WaitEnd::ProgramEnding;
+}
+
+// The report for a run given up: the printer, once it is known, else the print server.
+std::runtime_error NoAnswer(PrintRunState& state) {
+  const QString printerName = state.PrinterName();
+  if (!printerName.isEmpty()) return PrintFailure(QStringLiteral("L'imprimante « %1 » ne répond pas").arg(printerName));
+  return PrintFailure(QStringLiteral("Le serveur d'impression « %1 » ne répond pas").arg(PrintServerName()));
+}
+
+// The print run, off the window's thread. It holds the state and its own copies of what
+// it draws, so a run given up may come back after the sheet, or the program, has gone.
+void StartRun(const std::shared_ptr<PrintRunState>& state, SheetPrintRun run, std::function<void(QPainter&)> draw) {
+  std::thread([state, run, draw = std::move(draw)] {
+    SheetPrintJob job;
+    job.documentName = RecordSheet::DocumentName();
+    std::exception_ptr failure;
+    // A failure while drawing goes back through the print run as an abandoned job, and is
+    // thrown on the window's thread once the run has cleaned up.
+    job.draw = [&](QPainter& painter) {
+      try {
+        draw(painter);
+        return true;
+      } catch (...) {
+        failure = std::current_exception();
+        return false;
+      }
+    };
+    job.reach = [&](SheetPrintStep step) { return state->Reach(step, job.printerName); };
+    SheetPrintOutcome outcome = SheetPrintOutcome::SendFailed;
+    std::optional<QString> refusal;
+    std::optional<QString> unreachableServer;
+    try {
+      {
+        const PrintJobWatch watch;
+        outcome = run(job);
+      }
+      // The server's answers are kept for the thread that asked.
+      if (outcome == SheetPrintOutcome::Sent) refusal = LastPrintJobRefusal();
+      // No printer is installed, unless the print server that holds them is only not
+      // answering.
+      if (outcome == SheetPrintOutcome::NoPrinter) unreachableServer = UnreachablePrintServer();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    state->Finish(outcome, std::move(refusal), std::move(unreachableServer), failure, job.documentName);
+  }).detach();
+}
+
+}  // namespace
+
 RecordSheet::RecordSheet(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("QuickReportImage"));
   for (int i = 0; i < kItemCount; ++i) {
     if (kItems[i].caption != nullptr) captions_[static_cast<std::size_t>(i)] = QString::fromUtf8(kItems[i].caption);
   }
+}
+
+RecordSheet::RecordSheet(SheetPrintRun run, std::chrono::milliseconds serverWait, QObject* parent)
+    : RecordSheet(parent) {
+  run_ = run;
+  serverWait_ = serverWait;
 }
 
 RecordSheet::~RecordSheet() = default;
@@ -459,13 +648,13 @@ QString RecordSheet::Value(SheetValue value) const {
 void RecordSheet::Render(QPaintDevice& device) const {
   QPainter painter;
   if (!painter.begin(&device)) throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
-  Draw(painter, captions_, false);
+  Draw(painter, captions_);
   painter.end();
 }
 
-void RecordSheet::Render(QPainter& painter) const { Draw(painter, captions_, false); }
+void RecordSheet::Render(QPainter& painter) const { Draw(painter, captions_); }
 
-void RecordSheet::Draw(QPainter& painter, const Captions& captions, bool processEventsBetweenItems) const {
+void RecordSheet::Draw(QPainter& painter, const Captions& captions) {
   QPaintDevice* device = painter.device();
   const DeviceScale scale{static_cast<double>(device->logicalDpiX()), static_cast<double>(device->logicalDpiY())};
 
@@ -484,8 +673,6 @@ void RecordSheet::Draw(QPainter& painter, const Captions& captions, bool process
       case Kind::Picture: DrawPicture(painter, item, scale); break;
       case Kind::Label: DrawLabel(painter, item, captions[static_cast<std::size_t>(index)], scale); break;
     }
-    // The record window keeps repainting and taking clicks while the sheet is produced.
-    if (processEventsBetweenItems) QCoreApplication::processEvents();
   }
   painter.restore();
 }
@@ -493,42 +680,44 @@ void RecordSheet::Draw(QPainter& painter, const Captions& captions, bool process
 void RecordSheet::Print(const SheetValues& values) {
   for (std::size_t i = 0; i < values.size(); ++i) SetValue(static_cast<SheetValue>(i), values[i]);
   if (printing_) return;
-  const sobrimex::SheetPrintRun run = PrintRun();
+  const SheetPrintRun run = run_ != nullptr ? run_ : PrintRun();
 
-  // The run under way prints the texts it started with, whatever a command processed
-  // meanwhile copies into the labels.
-  const Captions captions = captions_;
   printing_ = true;
   struct RunEnd {
     bool& printing;
     ~RunEnd() { printing = false; }
   } runEnd{printing_};
 
-  // A failure while drawing goes back through the print run as an abandoned job, and is
-  // thrown here, once the run has cleaned up.
-  std::exception_ptr drawingFailure;
-  sobrimex::SheetPrintJob job;
-  job.documentName = DocumentName();
-  job.draw = [&](QPainter& painter) {
-    try {
-      Draw(painter, captions, true);
-      return true;
-    } catch (...) {
-      drawingFailure = std::current_exception();
-      return false;
+  // A run given up earlier whose server has not answered since: the server is waited
+  // for once more, and only one run talks to it at a time.
+  if (outstanding_) {
+    switch (WaitForRun(*outstanding_, serverWait_)) {
+      case WaitEnd::Finished: outstanding_.reset(); break;
+      case WaitEnd::GivenUp: throw NoAnswer(*outstanding_);
+      case WaitEnd::ProgramEnding: return;
     }
-  };
-  sobrimex::SheetPrintOutcome outcome = sobrimex::SheetPrintOutcome::SendFailed;
-  {
-    const sobrimex::PrintJobWatch watch;
-    outcome = run(job);
   }
-  const QString& printerName = job.printerName;
+
+  // The run under way prints the texts it started with, whatever a command processed
+  // meanwhile copies into the labels; the picture is read here, once.
+  (void)artwork::SheetPicture();
+  auto state = std::make_shared<PrintRunState>();
+  StartRun(state, run, [captions = captions_](QPainter& painter) { Draw(painter, captions); });
+  switch (WaitForRun(*state, serverWait_)) {
+    case WaitEnd::Finished: break;
+    case WaitEnd::GivenUp: outstanding_ = state; throw NoAnswer(*state);
+    case WaitEnd::ProgramEnding: outstanding_ = state; return;
+  }
+
+  const QString printerName = state->PrinterName();
+  const std::exception_ptr failure = state->Failure();
+  const sobrimex::SheetPrintOutcome outcome = state->Outcome();
+  if (failure && outcome != sobrimex::SheetPrintOutcome::DrawingFailed) std::rethrow_exception(failure);
   switch (outcome) {
     case sobrimex::SheetPrintOutcome::NoPrinter:
       // No printer is installed, unless the print server that holds them is only not
       // answering: that is an error of the printing system.
-      if (const std::optional<QString> server = sobrimex::UnreachablePrintServer())
+      if (const std::optional<QString> server = state->UnreachableServer())
         throw PrintFailure(QStringLiteral("Le serveur d'impression « %1 » ne répond pas").arg(*server));
       return;
     case sobrimex::SheetPrintOutcome::NoDefaultPrinter:
@@ -539,15 +728,18 @@ void RecordSheet::Print(const SheetValues& values) {
       throw PrintFailure(
           QStringLiteral("Impossible d'ouvrir l'impression de la fiche sur l'imprimante « %1 »").arg(printerName));
     case sobrimex::SheetPrintOutcome::DrawingFailed:
-      if (drawingFailure) std::rethrow_exception(drawingFailure);
+      if (failure) std::rethrow_exception(failure);
       throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
     case sobrimex::SheetPrintOutcome::SendFailed:
       throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
+    case sobrimex::SheetPrintOutcome::GivenUp:
+      // Only a run whose wait was given up stops there, and that one is not read here.
+      throw NoAnswer(*state);
     case sobrimex::SheetPrintOutcome::Sent: break;
   }
   // The job is handed to the print server when the painter ends, and Qt keeps no word
   // of the server's answer: the platform reads it.
-  if (const std::optional<QString> refusal = sobrimex::LastPrintJobRefusal())
+  if (const std::optional<QString> refusal = state->Refusal())
     throw PrintFailure(QStringLiteral("L'imprimante « %1 » a refusé la fiche : %2").arg(printerName, *refusal));
 }
 

@@ -4,8 +4,13 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <memory>
 
+#include "record_sheet/sheet_printer.h"
+
+class QColor;
 class QPaintDevice;
 class QPainter;
 
@@ -33,10 +38,20 @@ inline constexpr std::size_t kSheetValueCount = 13;
 using SheetValues = std::array<QString, kSheetValueCount>;
 constexpr std::size_t IndexOf(SheetValue value) { return static_cast<std::size_t>(value); }
 
+// How long Print waits for the print server's answers before it reports that the server
+// or the printer does not answer. A server that answers takes well under a second; one
+// that has stopped answering keeps the CUPS library waiting two minutes and more.
+inline constexpr std::chrono::milliseconds kPrintServerWait{30000};
+
+class PrintRunState;
+
 class RecordSheet : public QObject {
   Q_OBJECT
  public:
   explicit RecordSheet(QObject* parent = nullptr);
+  // A sheet printing through a run of its own that is waited for `serverWait`: for the
+  // tests of the wait.
+  RecordSheet(SheetPrintRun run, std::chrono::milliseconds serverWait, QObject* parent = nullptr);
   ~RecordSheet() override;
 
   // The value labels; each holds the placeholder "Nom" until a value is copied in.
@@ -47,6 +62,13 @@ class RecordSheet : public QObject {
   // goes to the default printer; nothing is printed while a run is under way, nor when
   // no printer is installed. Print-system errors are thrown (std::runtime_error, UTF-8
   // message) for the error report.
+  //
+  // The print server is talked to off the window's thread; meanwhile a local event loop
+  // runs, so the windows repaint and take clicks. When the server has not answered within
+  // the wait, the run is given up and Print reports that it does not answer: a run given
+  // up sends nothing once the server answers again, and a page it was sending is
+  // withdrawn from the queue when the server takes it late. The next Print waits for such
+  // a run to come back before it starts its own.
   void Print(const SheetValues& values);
 
   // True from the start of a print run to its end (events are processed meanwhile).
@@ -70,10 +92,16 @@ class RecordSheet : public QObject {
   // The caption of every label, by the item's place in the layout (empty for the
   // rectangles and the picture).
   using Captions = std::array<QString, kItemCount>;
-  void Draw(QPainter& painter, const Captions& captions, bool processEventsBetweenItems) const;
+  // Touches nothing but its arguments and the layout: the print run draws off the
+  // window's thread.
+  static void Draw(QPainter& painter, const Captions& captions);
 
   Captions captions_;
   bool printing_ = false;
+  SheetPrintRun run_ = nullptr;  // nullptr: the program's, found at the first print
+  std::chrono::milliseconds serverWait_ = kPrintServerWait;
+  // The last run given up, until it has come back.
+  std::shared_ptr<PrintRunState> outstanding_;
 };
 
 }  // namespace sobrimex

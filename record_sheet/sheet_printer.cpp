@@ -13,7 +13,9 @@ extern "C" Q_DECL_EXPORT sobrimex::SheetPrintOutcome sobrimex_print_sheet(sobrim
   const QPrinterInfo target = QPrinterInfo::defaultPrinter();
   if (target.isNull()) return SheetPrintOutcome::NoDefaultPrinter;
   job.printerName = target.printerName();
+  if (!job.Reach(sobrimex::SheetPrintStep::PrinterFound)) return SheetPrintOutcome::GivenUp;
 
+  // Opening the printer asks the server for its description too.
   QPrinter printer(target, QPrinter::HighResolution);
   if (!printer.isValid()) return SheetPrintOutcome::PrinterUnavailable;
   printer.setDocName(job.documentName);
@@ -26,6 +28,7 @@ extern "C" Q_DECL_EXPORT sobrimex::SheetPrintOutcome sobrimex_print_sheet(sobrim
   printer.setPaperSource(QPrinter::Auto);
   printer.setPrintRange(QPrinter::AllPages);
   printer.setFromTo(0, 0);
+  if (!job.Reach(sobrimex::SheetPrintStep::Drawing)) return SheetPrintOutcome::GivenUp;
 
   QPainter painter;
   if (!painter.begin(&printer)) return SheetPrintOutcome::CannotOpen;
@@ -34,6 +37,7 @@ extern "C" Q_DECL_EXPORT sobrimex::SheetPrintOutcome sobrimex_print_sheet(sobrim
     painter.end();
     return SheetPrintOutcome::DrawingFailed;
   }
+  job.Reach(sobrimex::SheetPrintStep::Sending);
   if (!painter.end() || printer.printerState() == QPrinter::Error) return SheetPrintOutcome::SendFailed;
   return SheetPrintOutcome::Sent;
 }

@@ -3,6 +3,10 @@
 // needs Qt's print support. On Linux it is built as a module of its own, loaded at the
 // first print, so the program starts without Qt's print support (a third of a megabyte
 // of it is touched just by loading it); on Windows it is linked in.
+//
+// The run talks to the print server, which may not answer for minutes: the sheet runs it
+// off the window's thread and stops waiting for it after a while. The run says when it
+// reaches each step, and stops there when the wait for it has been given up.
 #include <QString>
 #include <functional>
 
@@ -18,14 +22,27 @@ enum class SheetPrintOutcome {
   CannotOpen,          // no painter could be opened on it
   DrawingFailed,       // the drawing gave up: the job is abandoned
   SendFailed,          // the job could not be finished
+  GivenUp,             // the wait for the run was given up: it stopped before any job was opened
+};
+
+// The steps of a run that the sheet is told of, in this order.
+enum class SheetPrintStep {
+  PrinterFound,  // printerName is known
+  Drawing,       // the server has answered every question; the page is drawn, locally
+  Sending,       // the page is handed to the print server
 };
 
 struct SheetPrintJob {
   QString documentName;
   // Draws the page; false abandons the job.
   std::function<bool(QPainter&)> draw;
+  // Told when the run reaches a step; false: the wait for the run was given up, and the
+  // run stops there (GivenUp), before it opens or sends anything. Always true when empty.
+  std::function<bool(SheetPrintStep)> reach;
   // Filled in by the run once the default printer is known.
   QString printerName;
+
+  bool Reach(SheetPrintStep step) const { return !reach || reach(step); }
 };
 
 using SheetPrintRun = SheetPrintOutcome (*)(SheetPrintJob& job);

@@ -29,4 +29,14 @@ std::optional<QString> LastPrintJobRefusal();
 // server is set up at all: no printer can be installed then, and that is no error.
 std::optional<QString> UnreachablePrintServer();
 
+// The print server the program is set to print through, as the settings name it, for a
+// report that it does not answer. Asks the server nothing.
+QString PrintServerName();
+
+// Withdraws the sheet a run was handing over when the wait for it was given up, should the
+// server have taken it late: this user's newest job of that document name on that
+// printer that is not yet printed is cancelled. Called on the thread that sent it; it
+// waits for the server like any of its calls.
+void WithdrawPrintJob(const QString& printerName, const QString& documentName);
+
 }  // namespace sobrimex

@@ -3,10 +3,13 @@
 // (cupsLastError, cupsLastErrorString). The library is the one Qt's print support has
 // already loaded for the job, resolved at the first print so the program does not load
 // it and its dependencies at start-up. When no printer is found, the same library says
-// whether the print server answers at all.
+// whether the print server answers at all; and it withdraws a sheet the server took after
+// the program had stopped waiting for it.
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QStringView>
+#include <ctime>
 
 #include "window_base/print_status.h"
 
@@ -17,6 +20,25 @@ namespace {
 // Statuses up to "successful-ok-events-complete" are successes.
 constexpr int kIppStatusOkEventsComplete = 0x0007;
 
+// A job as the library lists it (cups_job_t).
+struct CupsJob {
+  int id;
+  char* dest;
+  char* title;
+  char* user;
+  char* format;
+  int state;
+  int size;
+  int priority;
+  time_t completedTime;
+  time_t creationTime;
+  time_t processingTime;
+};
+
+// The thread's default connection, and the jobs not yet completed.
+void* const kDefaultConnection = nullptr;
+constexpr int kActiveJobs = 0;
+
 struct Cups {
   int (*lastError)() = nullptr;
   const char* (*lastErrorString)() = nullptr;
@@ -25,6 +47,10 @@ struct Cups {
   // httpConnect2(host, port, addresses, family, encryption, blocking, msec, cancel)
   void* (*connect)(const char*, int, void*, int, int, int, int, int*) = nullptr;
   void (*close)(void*) = nullptr;
+  // cupsGetJobs2(http, jobs, name, myjobs, whichjobs), cupsFreeJobs, cupsCancelJob2
+  int (*getJobs)(void*, CupsJob**, const char*, int, int) = nullptr;
+  void (*freeJobs)(int, CupsJob*) = nullptr;
+  int (*cancelJob)(void*, const char*, int, int) = nullptr;
 };
 
 const Cups& Library() {
@@ -39,6 +65,9 @@ const Cups& Library() {
       c.connect = reinterpret_cast<void* (*)(const char*, int, void*, int, int, int, int, int*)>(
           library.resolve("httpConnect2"));
       c.close = reinterpret_cast<void (*)(void*)>(library.resolve("httpClose"));
+      c.getJobs = reinterpret_cast<int (*)(void*, CupsJob**, const char*, int, int)>(library.resolve("cupsGetJobs2"));
+      c.freeJobs = reinterpret_cast<void (*)(int, CupsJob*)>(library.resolve("cupsFreeJobs"));
+      c.cancelJob = reinterpret_cast<int (*)(void*, const char*, int, int)>(library.resolve("cupsCancelJob2"));
     }
     return c;
   }();
@@ -84,6 +113,28 @@ std::optional<QString> UnreachablePrintServer() {
   }
   if (!ServerIsSetUp(server)) return std::nullopt;
   return server;
+}
+
+QString PrintServerName() {
+  const Cups& cups = Library();
+  if (cups.server == nullptr) return QStringLiteral("localhost");
+  return QString::fromUtf8(cups.server());
+}
+
+void WithdrawPrintJob(const QString& printerName, const QString& documentName) {
+  const Cups& cups = Library();
+  if (cups.getJobs == nullptr || cups.freeJobs == nullptr || cups.cancelJob == nullptr) return;
+  // The queue's name, without the instance Qt may add after a slash.
+  const QByteArray queue = QStringView(printerName).split(u'/').front().toUtf8();
+  CupsJob* jobs = nullptr;
+  const int count = cups.getJobs(kDefaultConnection, &jobs, queue.constData(), 1, kActiveJobs);
+  int newest = 0;
+  for (int i = 0; i < count; ++i) {
+    if (QString::fromUtf8(jobs[i].title ? jobs[i].title : "") == documentName && jobs[i].id > newest)
+      newest = jobs[i].id;
+  }
+  if (jobs != nullptr) cups.freeJobs(count, jobs);
+  if (newest > 0) cups.cancelJob(kDefaultConnection, queue.constData(), newest, 0);
 }
 
 }  // namespace sobrimex

@@ -4,7 +4,8 @@
 // error, offline or out of paper, or a job marked in error, deleted or blocked, means the
 // sheet was refused. A job no longer in the queue has been printed, unless the spooler
 // did not take the document at all: Qt only says that in a message, which the watch
-// keeps.
+// keeps. A sheet the spooler took after the program had stopped waiting for it is
+// deleted from the queue.
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -176,7 +177,27 @@ std::optional<QString> UnreachablePrintServer() {
     return std::nullopt;
   const DWORD error = GetLastError();
   if (error == ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
-  return QStringLiteral("Spouleur d'impression");
+  return PrintServerName();
+}
+
+QString PrintServerName() { return QStringLiteral("Spouleur d'impression"); }
+
+void WithdrawPrintJob(const QString& printerName, const QString& documentName) {
+  using namespace windows;
+  Printer printer(printerName.toStdWString());
+  if (printer.get() == nullptr) return;
+  // This user's newest job of the sheet's name still in the queue.
+  DWORD returned = 0;
+  const std::vector<BYTE> jobs = Jobs(printer.get(), &returned);
+  const QString user = UserName();
+  const auto* list = reinterpret_cast<const JOB_INFO_1W*>(jobs.data());
+  DWORD newest = 0;
+  for (DWORD i = 0; i < returned; ++i) {
+    if (!user.isEmpty() && Text(list[i].pUserName).compare(user, Qt::CaseInsensitive) != 0) continue;
+    if (Text(list[i].pDocument) != documentName) continue;
+    if (list[i].JobId > newest) newest = list[i].JobId;
+  }
+  if (newest != 0) SetJobW(printer.get(), newest, 0, nullptr, JOB_CONTROL_DELETE);
 }
 
 }  // namespace sobrimex
