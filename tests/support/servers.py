@@ -259,6 +259,19 @@ exit 2
                 found.append((int(row[0]), row[1]))
         return found
 
+    def _signal(self, number):
+        with open(self.pid_file) as f:
+            os.kill(int(f.read().strip()), number)
+
+    def hang(self):
+        """The server stops answering, its socket still there: SIGSTOP, as a server that
+        hangs, or one on a network that has gone away."""
+        self._signal(signal.SIGSTOP)
+
+    def wake(self):
+        """The hung server answers again, and deals with what came meanwhile."""
+        self._signal(signal.SIGCONT)
+
     def log(self):
         text = ""
         for name in ("log/cupsd.out", "log/error_log"):
@@ -270,6 +283,11 @@ exit 2
         return text
 
     def stop(self):
+        # A hung server takes its TERM only once it runs again.
+        try:
+            self.wake()
+        except (OSError, ValueError):
+            pass
         stop_process(self.process, 10)
         # A server started again by the control command is no child of ours.
         try:
