@@ -166,7 +166,7 @@ DecodeHexStrings 1
         self.pid_file = os.path.join(self.folder, "cupsd.pid")
         # A test may stop the server under a running program and start it again, with
         # its queues: "$SOBRIMEX_TEST_CUPSD_CONTROL" stop | start, each returning once
-        # the server has ended or answers.
+        # the server has ended or answers; or make it hang and wake (hang | wake).
         self.control = os.path.join(self.folder, "cupsd-control")
         with open(self.control, "w") as f:
             f.write(f"""#!/bin/sh
@@ -189,8 +189,12 @@ case "$1" in
     kill -KILL "$pid" 2>/dev/null
     rm -f {self.pid_file}
     exit 0 ;;
+  hang)
+    kill -STOP "$(cat {self.pid_file})"; exit $? ;;
+  wake)
+    kill -CONT "$(cat {self.pid_file})"; exit $? ;;
 esac
-echo "usage: cupsd-control start|stop" >&2
+echo "usage: cupsd-control start|stop|hang|wake" >&2
 exit 2
 """)
         os.chmod(self.control, 0o755)
@@ -259,18 +263,14 @@ exit 2
                 found.append((int(row[0]), row[1]))
         return found
 
-    def _signal(self, number):
-        with open(self.pid_file) as f:
-            os.kill(int(f.read().strip()), number)
-
     def hang(self):
         """The server stops answering, its socket still there: SIGSTOP, as a server that
         hangs, or one on a network that has gone away."""
-        self._signal(signal.SIGSTOP)
+        subprocess.run([self.control, "hang"], stdin=subprocess.DEVNULL, check=True)
 
     def wake(self):
         """The hung server answers again, and deals with what came meanwhile."""
-        self._signal(signal.SIGCONT)
+        subprocess.run([self.control, "wake"], stdin=subprocess.DEVNULL, check=True)
 
     def log(self):
         text = ""
@@ -284,10 +284,7 @@ exit 2
 
     def stop(self):
         # A hung server takes its TERM only once it runs again.
-        try:
-            self.wake()
-        except (OSError, ValueError):
-            pass
+        subprocess.run([self.control, "wake"], stdin=subprocess.DEVNULL, capture_output=True)
         stop_process(self.process, 10)
         # A server started again by the control command is no child of ours.
         try:
