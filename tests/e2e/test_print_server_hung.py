@@ -4,8 +4,8 @@ Imprimer and Oui: while the program waits for the server, the record window repa
 what a window covering it had hidden and the accessibility tree answers; once the
 program's wait is over the error report says the server does not answer, and the record
 is as it was. The server woken afterwards gets no sheet from the print it was given up
-on: the next print gives one sheet, the only job of the queue. Quitter during the wait
-ends the program."""
+on: the next print gives one sheet, the only job of the queue. Hung again, Quitter during
+the wait ends the program."""
 
 import os
 import random
@@ -50,7 +50,7 @@ def cover(x, box, colour=0xFF00FF):
     return window
 
 
-def test_print_server_hung_then_woken(xserver, a11y_bus, print_server, launch, check):
+def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print_server, launch, check):
     env = dict(print_server.env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = launch(xserver, env)
     x = X(xserver)
@@ -123,30 +123,16 @@ def test_print_server_hung_then_woken(xserver, a11y_bus, print_server, launch, c
         check.equal("jobs of the queue", 1, len(jobs))
         sheets = [name for name in os.listdir(print_server.pdf_dir) if name.endswith(".pdf")]
         check.equal("sheets printed", 1, len(sheets))
-    finally:
-        x.close()
 
-
-def test_quit_while_the_print_server_hangs(xserver, a11y_bus, print_server, launch, check):
-    """Quitter and Oui while the program waits for a hung print server: the program ends,
-    exit code 0, with the server still hung."""
-    env = dict(print_server.env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    program = launch(xserver, env)
-    x = X(xserver)
-    try:
-        reader = Reader()
-        record = reader.wait_frame(TITLE, 30)
-        window = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
-        x.focus(window["id"])
-        quit_place = reader.centre(reader.find(record, "push button", "Quitter"))
+        # Hung again: Quitter and Oui while the program waits for it end the program.
         print_server.hang()
-        for button in (reader.centre(reader.find(record, "push button", "Imprimer")), quit_place):
-            x.click(*button)
-            dialog = wait_until(lambda: x.window(program.pid, "Confirmation"), "the question appears", 10)
-            x.focus(dialog["id"])
-            x.key("Return")
-            wait_until(lambda: not x.viewable(dialog["id"]), "Oui closes the question", 10)
+        print_answered_yes()
+        x.click(*reader.centre(reader.find(record, "push button", "Quitter")))
+        question = wait_until(lambda: x.window(program.pid, "Confirmation"), "the Quit question appears", 10)
+        x.focus(question["id"])
+        x.key("Return")
         check.equal("exit code of Quitter during the wait", 0,
                     program.wait_exit(10, "the program ends while the print server hangs"))
     finally:
         x.close()
+
