@@ -22,7 +22,6 @@
 
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
-#include "sheet_test_support.h"
 #include "window_base/error_report.h"
 #include "window_base/print_status.h"
 
@@ -158,7 +157,7 @@ class PrintWait : public ::testing::Test {
     timer.start();
     std::optional<std::string> report;
     try {
-      sheet.Print(sheet_test::ValuesOf(kRecord));
+      sheet.Print(Record());
     } catch (const std::runtime_error& failure) {
       report = sobrimex::CompleteErrorMessage(QString::fromUtf8(failure.what())).toStdString();
     }
@@ -172,19 +171,14 @@ class PrintWait : public ::testing::Test {
     return server_.steps;
   }
 
-  const std::vector<QString> kRecord = {QStringLiteral("MOREAU"),
-                                        QStringLiteral("Hugo"),
-                                        QStringLiteral("03/03/1983"),
-                                        QStringLiteral("20/12/2026"),
-                                        QStringLiteral("Masculin"),
-                                        QStringLiteral("80"),
-                                        QStringLiteral("Vin rouge"),
-                                        QStringLiteral("12"),
-                                        QStringLiteral("150"),
-                                        QStringLiteral("14,4"),
-                                        QStringLiteral("180"),
-                                        QStringLiteral("100,8"),
-                                        QStringLiteral("0,257142857142857")};
+  // A record, its surname kept as the sheet's.
+  static sobrimex::SheetValues Record() {
+    sobrimex::SheetValues values;
+    for (QString& value : values) value = QStringLiteral("12,5");
+    values[sobrimex::IndexOf(sobrimex::SheetValue::Surname)] = kSurname;
+    return values;
+  }
+  static inline const QString kSurname = QStringLiteral("MOREAU");
 
   Server server_;
   sobrimex::RecordSheet sheet_{&StallingRun, kWait};
@@ -232,7 +226,7 @@ TEST_F(PrintWait, AServerThatStopsAnsweringIsReportedWhileTheWindowRunsAndTheRun
     EXPECT_EQ(report.value_or("(no report)"), c.report);
     EXPECT_GT(ticks, 0) << "the window's thread ran no event while the server did not answer";
     EXPECT_FALSE(sheet_.IsPrinting());
-    EXPECT_EQ(sheet_.Value(sheet_test::ValueOfOrder(1)), kRecord[0]);
+    EXPECT_EQ(sheet_.Value(sobrimex::SheetValue::Surname), kSurname);
     // The server answers again, long after the report.
     LetGo();
     ASSERT_TRUE(WaitForRuns(1));
@@ -256,7 +250,7 @@ TEST_F(PrintWait, PrintWhileTheRunGivenUpIsStillOutWaitsForItAndStartsNoSecondRu
   EXPECT_EQ(Print(&ticks), ServerReport());
   EXPECT_GT(ticks, 0);
   EXPECT_EQ(server_.runs, 1);
-  EXPECT_EQ(sheet_.Value(sheet_test::ValueOfOrder(1)), kRecord[0]);
+  EXPECT_EQ(sheet_.Value(sobrimex::SheetValue::Surname), kSurname);
 
   // The server answers at last: the earlier run stops, and the next Print prints.
   LetGo();
@@ -300,6 +294,5 @@ void PrintTo(SheetPrintStep step, std::ostream* out) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   sobrimex::Application app(argc, argv);
-  sheet_test::UseProgramSettings();
   return RUN_ALL_TESTS();
 }
