@@ -3,7 +3,6 @@
 #include "record_sheet/record_sheet.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -27,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -452,6 +452,8 @@ class PrintRunState {
  public:
   enum class Stage { LookingUp, Drawing, Sending, Finished };
 
+  PrintRunState() { finished_.start(); }
+
   // On the run's thread: the step reached; false when the wait has been given up.
   bool Reach(SheetPrintStep step, const QString& printerName) {
     const std::lock_guard lock(mutex_);
@@ -563,8 +565,10 @@ WaitEnd WaitForRun(PrintRunState& state, std::chrono::milliseconds wait) {
   });
   deadline.start(wait);
   if (!state.IsFinished()) loop.exec();
-  if (state.IsFinished()) return WaitEnd::Finished;
+  // Given up is given up, even when the run comes back at that moment: the page it was
+  // handing over is withdrawn then.
   if (givenUp) return WaitEnd::GivenUp;
+  if (state.IsFinished()) return WaitEnd::Finished;
   state.GiveUp();
   return WaitEnd::ProgramEnding;
 }
