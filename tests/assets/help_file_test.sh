@@ -53,7 +53,14 @@ else
 fi
 
 # The table of strings the context numbers point into, read back with the CHM library
-# the help viewer uses.
+# the help viewer uses (where there is none, as in a package's build root, this part
+# cannot be checked).
+if ! command -v python3 >/dev/null || ! python3 -c 'import ctypes; ctypes.CDLL("libchm.so.1")' 2>/dev/null; then
+  echo "skip the context topics: no python3 with the CHM library (package libchm1) here"
+  [ "$failures" -eq 0 ] && { echo "all checks passed"; exit 0; }
+  echo "$failures check(s) failed"
+  exit 1
+fi
 names=$(python3 - "$first" <<'PYTHON'
 import ctypes, sys
 lib = ctypes.CDLL("libchm.so.1")
