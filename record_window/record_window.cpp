@@ -106,7 +106,7 @@ bool IsInside(const QWidget* widget, const QWidget* window) {
 
 }  // namespace
 
-RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, QWidget* parent)
+RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), aboutWindow_(aboutWindow), sheet_(sheet) {
   // Before any control exists, so that each reads as it should from its creation.
   sobrimex::InstallRecordWindowAccessibility();
@@ -138,7 +138,7 @@ RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, QWidget
   helpFilePath_ = HelpFilePathFor(QCoreApplication::applicationDirPath());
   if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 
-  ShowInitialState();
+  ShowInitialState(examDay);
 }
 
 QString RecordWindow::HelpFilePathFor(const QString& programFolder) {
@@ -355,8 +355,8 @@ void RecordWindow::ConnectComponents() {
   }
 }
 
-void RecordWindow::ShowInitialState() {
-  FieldLook(RowOf(SheetValue::ExamDate))->SetText(RegionalShortDate(QDate::currentDate()));
+void RecordWindow::ShowInitialState(const QDate& examDay) {
+  FieldLook(RowOf(SheetValue::ExamDate))->SetText(RegionalShortDate(examDay));
   // FormCreate's choices in the lists, telling no one.
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (kRecordLayout[row].kind != ComponentKind::List) continue;

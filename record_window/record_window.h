@@ -1,6 +1,7 @@
 #pragma once
 // The record window (unit Principal): the program's main window, one record shown as the
 // texts of its fields, and its six commands (New, Calculate, Print, About, Help, Quit).
+#include <QDate>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -31,8 +32,9 @@ class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   static constexpr const char* kPrintQuestion = "Imprimer le contenu de la fiche en cours ?         ";
 
   // The About window and the sheet live as long as the record window; it shows the one
-  // and prints on the other.
-  RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, QWidget* parent = nullptr);
+  // and prints on the other. The exam date is `examDay`, set once: a record opened just
+  // before midnight keeps the day it was opened on.
+  RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent = nullptr);
   ~RecordWindow() override;
 
   // The window's designed caption. The window has no title bar, so it is never seen;
@@ -74,7 +76,7 @@ class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   QWidget* CreateComponent(const Component& row);
   // The relations between the rows: the tab order, and the captions of fields and pictures.
   void ConnectComponents();
-  void ShowInitialState();
+  void ShowInitialState(const QDate& examDay);
   void HelpFromKey();
   void Run(Command command);
 

@@ -17,7 +17,7 @@ PACKAGES=(
   qt6-wayland weston qt6-translations-l10n
   desktop-file-utils appstream man-db dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
-  wixl faketime osslsigncode mmdebstrap openssl autopkgtest iproute2
+  wixl msitools faketime osslsigncode mmdebstrap openssl autopkgtest iproute2
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 // SOBRIMEX 2.2: start-up, the three top-level objects, the message loop and the end.
 #include <QCoreApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     // it does, and before the first command runs.
     aboutWindow = std::make_unique<AboutWindow>();
     sheet = std::make_unique<RecordSheet>();
-    recordWindow = std::make_unique<RecordWindow>(*aboutWindow, *sheet);
+    // The exam is today: the day the program started.
+    recordWindow = std::make_unique<RecordWindow>(*aboutWindow, *sheet, QDate::currentDate());
     recordWindow->show();
     // A close request for the record window ends the program at once, also while the
     // About window, a question or the error report is open (the window's own close

@@ -47,6 +47,8 @@ const QString kSans = QStringLiteral("Liberation Sans");
 const QString kTitleFamily = QStringLiteral("URW Bookman");
 
 const QColor kResultYellow(255, 255, 128);
+// The day the form is opened on: a fixed one, so that every run draws the same form.
+const QDate kExamDay(2024, 3, 5);
 
 QFont Font(const QString& family, int pixels, bool bold = false) {
   QFont font(family);
@@ -273,8 +275,7 @@ class Form : public GradientWindow {
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
       case CK::DateField: {
-        auto* date = new QDateEdit(
-            row.text ? QDate::fromString(text, QStringLiteral("dd/MM/yyyy")) : QDate::currentDate(), this);
+        auto* date = new QDateEdit(row.text ? QDate::fromString(text, QStringLiteral("dd/MM/yyyy")) : kExamDay, this);
         date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setReadOnly(row.readOnly);

@@ -83,13 +83,16 @@ def a11y_bus(scratch, xserver):
 def launch(request, scratch):
     """Starts the program (launch(display=..., **environment)) and ends it, if it still
     runs, after the test. The program gets French regional settings, a private HOME and
-    runtime folder, and the stand-in tools of scratch/bin first on its PATH."""
+    runtime folder, the stand-in tools of scratch/bin first on its PATH, and a clock of
+    its own (harness.Program)."""
     started = []
 
-    def start(xserver=None, extra_env=None, program=None, log_name="program.log", command=None, cwd=None):
+    def start(xserver=None, extra_env=None, program=None, log_name="program.log", command=None, cwd=None,
+              clock=None, real_clock=False):
         if program is None and command is None:
             program = request.getfixturevalue("program_path")
-        session = harness.Program(program, scratch, xserver, extra_env or {}, log_name, command, cwd)
+        session = harness.Program(program, scratch, xserver, extra_env or {}, log_name, command, cwd, clock,
+                                  real_clock)
         started.append(session)
         return session
     yield start

@@ -10,11 +10,14 @@
 Every wait is for a state, with a deadline: wait_until(predicate, description, timeout).
 """
 
+import datetime
 import os
 import random
 import re
 import string
 import subprocess
+import sysconfig
+import uuid
 
 import servers
 import shared_checks
@@ -25,13 +28,41 @@ RECORD_SIZE = (792, 566)
 SCREEN = servers.SCREEN
 
 
+# The C library's clock of the program under test alone is set by this preloaded library
+# (package faketime); the servers a test starts keep the machine's.
+FAKETIME_LIBRARY = "/usr/lib/" + sysconfig.get_config_var("MULTIARCH") + "/faketime/libfaketime.so.1"
+# The time zone the program runs in, whatever the machine's: universal time, which needs
+# no time zone data.
+TIME_ZONE = "UTC0"
+
+
+def utc_today():
+    """Today in the program's time zone."""
+    return datetime.datetime.now(datetime.timezone.utc).date()
+
+
+def accepted(text):
+    """A text expected, or a tuple of texts any one of which is right, as a tuple."""
+    return text if isinstance(text, tuple) else (text,)
+
+
 class Program:
     """The program, started with French regional settings, a private HOME and runtime
     folder, and scratch/bin (stand-in tools) first on its PATH. command: the words it is
     started with, when not its path alone (a bare name is found on that PATH); cwd: its
-    working folder, when not this process's."""
+    working folder, when not this process's.
 
-    def __init__(self, path, scratch, xserver, extra_env, log_name="program.log", command=None, cwd=None):
+    clock: the local time (a datetime) the program's clock starts at and runs on from;
+    by default the time it is started at, so that the exam date it shows is known here
+    whatever the hour. real_clock: the machine's clock as it is (a program that is not a
+    Linux process of its own, such as one run by wine). Every process the program starts
+    inherits RUN_MARK with a value of this start alone: what it leaves behind is found by
+    that."""
+
+    RUN_MARK = "SOBRIMEX_TEST_RUN"
+
+    def __init__(self, path, scratch, xserver, extra_env, log_name="program.log", command=None, cwd=None,
+                 clock=None, real_clock=False):
         self.scratch = scratch
         home = os.path.join(scratch, "home")
         runtime = os.path.join(scratch, "runtime")
@@ -44,6 +75,15 @@ class Program:
                    PATH=self.bin + os.pathsep + os.environ.get("PATH", ""))
         if xserver is not None:
             env["DISPLAY"] = xserver.display
+        self.mark = uuid.uuid4().hex
+        env[self.RUN_MARK] = self.mark
+        env["TZ"] = TIME_ZONE
+        self.clock = None
+        if not real_clock:
+            self.clock = (clock or datetime.datetime.now()).replace(microsecond=0)
+            env.update(FAKETIME="@" + self.clock.strftime("%Y-%m-%d %H:%M:%S"),
+                       LD_PRELOAD=" ".join(filter(None, [FAKETIME_LIBRARY, os.environ.get("LD_PRELOAD")])))
+        self.started_on = utc_today()
         env.update(extra_env)
         for name, value in list(env.items()):
             if value is None:
@@ -53,6 +93,15 @@ class Program:
         self.process = subprocess.Popen(command or [path], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                         stdout=open(self.log_path, "wb"), stderr=subprocess.STDOUT)
         self.pid = self.process.pid
+
+    def exam_dates(self):
+        """The exam dates the program can show, as dd/mm/yyyy: the day of its clock at its
+        start; on the machine's own clock, also today when midnight passed meanwhile."""
+        if self.clock is not None:
+            days = [self.clock.date()]
+        else:
+            days = sorted({self.started_on, utc_today()})
+        return [day.strftime("%d/%m/%Y") for day in days]
 
     def alive(self):
         return self.process.poll() is None
@@ -323,13 +372,16 @@ class RecordSession:
         return dialog
 
     def expecter(self, check, timeout=5):
-        """expect(name, text[, timeout]): waits until the field shows the text, then checks it."""
+        """expect(name, text[, timeout]): waits until the field shows the text (or one of a
+        tuple of texts), then checks it."""
         def expect(name, text, timeout=timeout):
+            texts = accepted(text)
             try:
-                wait_until(lambda: self.text(name) == text, f"{name} shows {text!r}", timeout)
-                check.equal(name, text, text)
+                got = wait_until(lambda: (lambda t: t if t in texts else None)(self.text(name)),
+                                 f"{name} shows {' or '.join(map(repr, texts))}", timeout)
             except WaitTimeout:
-                check.equal(name, text, self.text(name))
+                got = self.text(name)
+            check.among(name, texts, got)
         return expect
 
     def type_record(self):
@@ -482,3 +534,9 @@ class Checks:
 
     def equal(self, what, expected, actual):
         return self(what, expected == actual, f"expected {expected!r}, got {actual!r}")
+
+    def among(self, what, expected, actual):
+        """actual is one of the expected texts (a tuple; one alone reads as equal's)."""
+        if len(expected) == 1:
+            return self.equal(what, expected[0], actual)
+        return self(what, actual in expected, f"expected {' or '.join(map(repr, expected))}, got {actual!r}")

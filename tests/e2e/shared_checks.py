@@ -3,7 +3,6 @@ record window shows first, a record typed and calculated, a printed sheet, the A
 window, Quit. A session gives the means (reading a field, typing, clicking, answering
 the question) and these say what must hold."""
 
-import datetime
 import os
 import subprocess
 
@@ -14,15 +13,13 @@ TYPED_RESULTS = {"Quantité d'alcool": "5", "Valeur calorique": "35", "Alcoolém
 JOB_NAME = " Aperçu avant impression"
 
 
-def today():
-    return datetime.date.today().strftime("%d/%m/%Y")
-
-
-def first_results(check, expect):
-    """expect(field, text): waits until the field shows the text, then checks it."""
+def first_results(check, expect, exam_dates):
+    """expect(field, text): waits until the field shows the text (or one of a tuple of
+    texts), then checks it. exam_dates: the dates the program can show, from the clock it
+    was given (harness.Program.exam_dates)."""
     for field, text in FIRST_RESULTS.items():
         expect(field, text)
-    expect("Date de l'examen", today())
+    expect("Date de l'examen", tuple(exam_dates))
 
 
 def typed_record_results(check, expect):
@@ -34,12 +31,14 @@ def sheet_text(pdf):
     return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
 
 
-def typed_record_sheet(check, pdf, surname):
-    """The sheet of the typed record, under the surname of this run."""
+def typed_record_sheet(check, pdf, surname, exam_dates):
+    """The sheet of the typed record, under the surname of this run, dated as the program's
+    clock gives (exam_dates: as for first_results)."""
     text = sheet_text(pdf)
-    for expected in (surname, "Féminin", "Vin rosé", "80", "2,5", "250", "35", "0,104", today(),
+    for expected in (surname, "Féminin", "Vin rosé", "80", "2,5", "250", "35", "0,104",
                      "Evaluation de la consommation alcoolique", "Alcoolémie", "Densité de l' alccol"):
         check(f"sheet shows {expected!r}", expected in text)
+    check(f"sheet dated {' or '.join(exam_dates)}", any(date in text for date in exam_dates))
 
 
 def find_sheet(pdf_dir, text):

@@ -53,7 +53,7 @@ def test_acceptance(session, check):
     values = [int(v, 0) for v in hints.split("=")[-1].replace(" ", "").split(",")] if "=" in hints else []
     check("no decorations asked for", len(values) >= 3 and values[0] & 2 and values[2] == 0, hints.strip())
     shared_checks.background_gradient(check, start)
-    shared_checks.first_results(check, expect)
+    shared_checks.first_results(check, expect, s.program.exam_dates())
 
     # A right-click on a field opens its edit menu, never the quit question; Escape closes it.
     for name in ("Nom", "Quantité d'alcool", "Valeur calorique", "Alcoolémie", "Date de l'examen", "Poids",
@@ -91,7 +91,7 @@ def test_acceptance(session, check):
     if sheet:
         check("print support loaded by the print", print_support_mapped())
         shutil.copy(sheet, os.path.join(s.shots, "06-sheet.pdf"))
-        shared_checks.typed_record_sheet(check, sheet, surname)
+        shared_checks.typed_record_sheet(check, sheet, surname, s.program.exam_dates())
         shared_checks.print_job(check, s.cups, "PDF", sheet)
 
     # --- Nouveau. The caret is in the surname field: a typed letter lands there, in a

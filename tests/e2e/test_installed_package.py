@@ -159,7 +159,7 @@ def test_installed_package(package, xserver, a11y_bus, print_server, scratch, sh
 
         expect = s.expecter(check, 10)
 
-        shared_checks.first_results(check, expect)
+        shared_checks.first_results(check, expect, program.exam_dates())
         s.shot("01-installed-program")
         # The window names itself as the desktop entry says, so docks put it under that entry.
         wm_class = re.findall(r'"([^"]*)"', x.run("xprop", "-id", str(s.win["id"]), "WM_CLASS"))
@@ -171,7 +171,7 @@ def test_installed_package(package, xserver, a11y_bus, print_server, scratch, sh
         surname = s.type_surname(expect)
         sheet = s.print_record(check, surname)
         if sheet:
-            shared_checks.typed_record_sheet(check, sheet, surname)
+            shared_checks.typed_record_sheet(check, sheet, surname, program.exam_dates())
             shared_checks.print_job(check, print_server, "PDF", sheet)
         s.about(check)
 

@@ -1,7 +1,9 @@
 """The program on an X session with no session bus: when it has ended, nothing it started
 is left running (no session bus autolaunched for the display, no accessibility bus or
-registry). A process left behind detaches into a session of its own and keeps the display
-in its environment: that is what is looked for. Without a bus there is no accessibility
+registry). A process left behind detaches into a session of its own, but keeps the mark of
+the run in its environment (harness.Program.RUN_MARK, a value of this run alone): that is
+what is looked for, so that what another run left, with the same display number, is not
+taken for this run's. Without a bus there is no accessibility
 tree to take places from: the places clicked are the layout's (the A propos picture, the
 bare gradient)."""
 
@@ -13,16 +15,16 @@ ABOUT_PICTURE = (740, 172)
 BACKGROUND = (20, 300)
 
 
-def left_behind(display, own_session):
+def left_behind(program):
+    """The processes other than the program itself that carry its run's mark."""
+    mark = f"{program.RUN_MARK}={program.mark}".encode()
     found = []
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+        if not entry.isdigit() or int(entry) == program.pid:
             continue
         try:
-            if os.getsid(int(entry)) == own_session:
-                continue
             with open(f"/proc/{entry}/environ", "rb") as f:
-                if f"DISPLAY={display}".encode() not in f.read().split(b"\0"):
+                if mark not in f.read().split(b"\0"):
                     continue
             with open(f"/proc/{entry}/cmdline", "rb") as f:
                 command = f.read().replace(b"\0", b" ").decode(errors="replace")
@@ -51,7 +53,7 @@ def test_nothing_left_running(xserver, launch):
         assert program.wait_exit(10, "the program ends after Oui") == 0
     finally:
         x.close()
-    leftovers = left_behind(xserver.display, os.getsid(0))
+    leftovers = left_behind(program)
     for line in leftovers:  # started by the program under test: ended here, they hold the display
         try:
             os.kill(int(line.split()[0]), 15)

@@ -20,7 +20,7 @@ import subprocess
 import pytest
 
 import shared_checks
-from harness import RECORD_SIZE, SCREEN, TITLE, WaitTimeout, X, ocr, stop_process, wait_until
+from harness import RECORD_SIZE, SCREEN, TITLE, WaitTimeout, X, accepted, ocr, stop_process, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.realpath(os.path.join(HERE, "..", ".."))
@@ -307,13 +307,14 @@ class Session:
             return False
 
     def expect(self, accessible, text, timeout=5):
-        """Reads until the field shows the text, then checks it."""
+        """Reads until the field shows the text (or one of a tuple of texts), then checks it."""
+        texts = accepted(text)
         try:
-            got = wait_until(lambda: (lambda t: t if t == text else None)(self.read(accessible)),
-                             f"{accessible} shows {text!r}", timeout)
+            got = wait_until(lambda: (lambda t: t if t in texts else None)(self.read(accessible)),
+                             f"{accessible} shows {' or '.join(map(repr, texts))}", timeout)
         except WaitTimeout:
             got = self.read(accessible)
-        self.check.equal(accessible, text, got)
+        self.check.among(accessible, texts, got)
 
     # --- the program
     def start_installed(self, folder, folder_win, what):
@@ -321,7 +322,7 @@ class Session:
         record window and its first result."""
         self.program = self.launch(None, dict(self.wine.vars, DISPLAY=self.x.name),
                                    command=["wine", folder_win + "\\sobrimex.exe"], cwd=folder,
-                                   log_name=f"program-{what}.log")
+                                   log_name=f"program-{what}.log", real_clock=True)
         try:
             self.win = wait_until(lambda: self.named(TITLE, RECORD_SIZE), f"{what}: the record window", 60)
         except WaitTimeout:
@@ -434,7 +435,7 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
         verdict = subprocess.run(["python3", os.path.join(WINDOWS_TESTS, "icon_matches.py"), icon_txt, icon_rgba],
                                  capture_output=True, text=True)
         check("the window's 32 x 32 icon is the program's", verdict.returncode == 0, verdict.stdout.strip())
-    shared_checks.first_results(check, s.expect)
+    shared_checks.first_results(check, s.expect, s.program.exam_dates())
 
     # A field's edit menu speaks French (the field is read-only: Copier and Tout
     # sélectionner): Qt's catalogue installed beside the program and found.
@@ -491,7 +492,7 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
                            f"a PDF holding {surname}", 90)
         check(f"printed sheet {os.path.basename(sheet)}", True)
         subprocess.run(["cp", sheet, os.path.join(s.shots, "04-sheet.pdf")])
-        shared_checks.typed_record_sheet(check, sheet, surname)
+        shared_checks.typed_record_sheet(check, sheet, surname, s.program.exam_dates())
         shared_checks.print_job(check, print_server, "PDF", sheet)
     except WaitTimeout as error:
         check(str(error), False)

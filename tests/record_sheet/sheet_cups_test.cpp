@@ -3,6 +3,7 @@
 // back as the server records it (ipptool) and as cups-pdf writes it (pdfinfo, pdftotext).
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QPrinterInfo>
@@ -119,7 +120,7 @@ TEST_F(SheetOnPrintServer, NoPrintsNothing) {
   answer_ = Answer::No;
   RecordSheet sheet;
   AboutWindow about;
-  RecordWindow window(about, sheet);
+  RecordWindow window(about, sheet, QDate(2024, 3, 5));
   window.Print();
   // The job, had there been one, is on the server when the command returns.
   EXPECT_TRUE(NewJobs().empty());

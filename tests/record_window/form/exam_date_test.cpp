@@ -1,5 +1,6 @@
-// The exam date the window sets at its creation, under regional short date formats with
-// a two-digit year, a four-digit one, and one-digit day and month.
+// The exam date the window shows for the day it is opened on, under regional short date
+// formats with a two-digit year and a four-digit one, for days and months of one digit
+// and of two.
 #include <QDate>
 #include <QtTest>
 #include <memory>
@@ -25,29 +26,59 @@ class ExamDateTest : public QObject {
 
   void examDateHasTheYearInFull_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("expected");  // as the field hands it out: blank marks as spaces
-    const QDate today = QDate::currentDate();
-    const QString day2 = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
-    const QString month2 = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    const QString day1 = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char(' '));
-    const QString month1 = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char(' '));
-    const QString year = QString::number(today.year());
-    QTest::newRow("en_US, M/d/yy") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                   << month1 + '/' + day1 + '/' + year;
-    QTest::newRow("de_DE, dd.MM.yy") << QLocale(QLocale::German, QLocale::Germany) << day2 + '.' + month2 + '.' + year;
-    QTest::newRow("fr_FR, dd/MM/yyyy") << QLocale(QLocale::French, QLocale::France) << day2 + '/' + month2 + '/' + year;
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("shown");   // on screen: a blank mark where a digit is missing
+    QTest::addColumn<QString>("handed");  // as the field hands it to the sheet: blank marks as spaces
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale fr(QLocale::French, QLocale::France);
+    const QDate both2(2024, 11, 23), day1(2025, 12, 5), month1(2025, 1, 15), both1(2024, 3, 5);
+    const QDate leap(2024, 2, 29), lastDay(2026, 12, 31);
+    // M/d/yy: no leading zeros, so a one-digit day or month leaves a blank mark.
+    QTest::newRow("en_US, M/d/yy, 23 Nov") << us << both2 << "11/23/2024"
+                                           << "11/23/2024";
+    QTest::newRow("en_US, M/d/yy, 5 Dec") << us << day1 << "12/_5/2025"
+                                          << "12/ 5/2025";
+    QTest::newRow("en_US, M/d/yy, 15 Jan") << us << month1 << "_1/15/2025"
+                                           << " 1/15/2025";
+    QTest::newRow("en_US, M/d/yy, 5 Mar") << us << both1 << "_3/_5/2024"
+                                          << " 3/ 5/2024";
+    QTest::newRow("en_US, M/d/yy, 29 Feb") << us << leap << "_2/29/2024"
+                                           << " 2/29/2024";
+    QTest::newRow("de_DE, dd.MM.yy, 23 Nov") << de << both2 << "23.11.2024"
+                                             << "23.11.2024";
+    QTest::newRow("de_DE, dd.MM.yy, 5 Dec") << de << day1 << "05.12.2025"
+                                            << "05.12.2025";
+    QTest::newRow("de_DE, dd.MM.yy, 15 Jan") << de << month1 << "15.01.2025"
+                                             << "15.01.2025";
+    QTest::newRow("de_DE, dd.MM.yy, 5 Mar") << de << both1 << "05.03.2024"
+                                            << "05.03.2024";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 23 Nov") << fr << both2 << "23/11/2024"
+                                               << "23/11/2024";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 5 Dec") << fr << day1 << "05/12/2025"
+                                              << "05/12/2025";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 15 Jan") << fr << month1 << "15/01/2025"
+                                               << "15/01/2025";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 5 Mar") << fr << both1 << "05/03/2024"
+                                              << "05/03/2024";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 29 Feb") << fr << leap << "29/02/2024"
+                                               << "29/02/2024";
+    QTest::newRow("fr_FR, dd/MM/yyyy, 31 Dec") << fr << lastDay << "31/12/2026"
+                                               << "31/12/2026";
   }
   void examDateHasTheYearInFull() {
     QFETCH(QLocale, locale);
-    QFETCH(QString, expected);
+    QFETCH(QDate, day);
+    QFETCH(QString, shown);
+    QFETCH(QString, handed);
     sobrimex::ReadRegionalSettings(locale);
     AboutWindow about;
     RecordSheet sheet;
-    const auto form = std::make_unique<RecordWindow>(about, sheet);
+    const auto form = std::make_unique<RecordWindow>(about, sheet, day);
     auto* examDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit2"));
     QVERIFY(examDate);
-    QCOMPARE(examDate->Text(), expected);
-    QVERIFY(!examDate->text().contains(QLatin1Char('_')));
+    QCOMPARE(examDate->text(), shown);
+    QCOMPARE(examDate->Text(), handed);
   }
 };
 

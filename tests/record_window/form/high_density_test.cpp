@@ -5,6 +5,7 @@
 // top and bottom lines too, under the panel that covers it; the spin buttons' frames are
 // closed and their triangles keep their steps; the lists' arrow-area divider runs the
 // full height; the question dialog's icon is drawn at the screen's pixel ratio.
+#include <QDate>
 #include <QLabel>
 #include <QtTest>
 #include <algorithm>
@@ -127,7 +128,7 @@ class RecordHighDensityTest : public QObject {
   void init() {
     about_ = std::make_unique<AboutWindow>();
     sheet_ = std::make_unique<RecordSheet>();
-    form_ = std::make_unique<RecordWindow>(*about_, *sheet_);
+    form_ = std::make_unique<RecordWindow>(*about_, *sheet_, QDate(2024, 3, 5));
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     ratio_ = form_->devicePixelRatioF();

@@ -153,7 +153,7 @@ SheetValue SheetValueOfOrder(int order) {
   return kByOrder[order - 1];
 }
 
-QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString ExamDay() { return windowtest::RecordWindowHost::kExamDay.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -200,7 +200,7 @@ class RecordFormTest : public QObject {
         {"Edit3", QString::fromUtf8(sobrimex::settings::kSampleSurname)},
         {"Edit4", QString::fromUtf8(sobrimex::settings::kSampleFirstName)},
         {"MaskEdit1", QString::fromUtf8(sobrimex::settings::kSampleBirthDate)},
-        {"MaskEdit2", Today()},
+        {"MaskEdit2", ExamDay()},
         {"FlatComboBox1", QStringLiteral("Masculin")},
         {"FlatSpinEditInteger1", QStringLiteral("170")},
         {"Edit5", QStringLiteral("70,5")},
@@ -520,8 +520,8 @@ class RecordFormTest : public QObject {
     QTest::mouseClick(Find<PictureButton>("Image11"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 
     QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
-    const QStringList copied = {"MARTIN", "Léa", " 5/ 3/1990", Today(), "Féminin", "61",   "Bière",
-                                "5,5",    "330", "14,52",      "165",   "101,64",  "0,396"};
+    const QStringList copied = {"MARTIN", "Léa", " 5/ 3/1990", ExamDay(), "Féminin", "61",   "Bière",
+                                "5,5",    "330", "14,52",      "165",     "101,64",  "0,396"};
     for (int order = 1; order <= 13; ++order) QCOMPARE(sheet->Value(SheetValueOfOrder(order)), copied.at(order - 1));
     QVERIFY(recorder.errors.isEmpty());
   }

@@ -3,6 +3,7 @@
 // window and the sheet it is handed live for the whole test run, a new window for each
 // test function, shown and active with the results of its first activation.
 #include <QApplication>
+#include <QDate>
 #include <QLocale>
 #include <QTest>
 #include <memory>
@@ -23,6 +24,10 @@ namespace windowtest {
 
 class RecordWindowHost {
  public:
+  // The day every window of the tests is opened on: one-digit day and month, so that the
+  // blank marks of a short date format show.
+  static inline const QDate kExamDay{2024, 3, 5};
+
   // French regional settings, the program's fonts; the window never ends the run.
   RecordWindowHost() {
     sobrimex::InstallFontSubstitutes();
@@ -42,7 +47,7 @@ class RecordWindowHost {
   // Opens a new window; true once it is active and its first estimate has written the
   // alcohol mass.
   bool Open() {
-    window = std::make_unique<RecordWindow>(*about, *sheet);
+    window = std::make_unique<RecordWindow>(*about, *sheet, kExamDay);
     window->show();
     if (!QTest::qWaitForWindowActive(window.get())) return false;
     const auto* alcoholMass = window->findChild<FlatEdit*>(QStringLiteral("FlatEdit"));
