@@ -64,6 +64,13 @@ if deb=$(bash packaging/build-deb.sh "$root/build-deb" | tail -n 1); then
   flock /var/lock/sobrimex-package-test /usr/bin/python3 -B -m pytest -p no:cacheprovider -q -ra \
     -W ignore::DeprecationWarning --rootdir="$root/tests/e2e" --deb="$deb" --shots="$root/build-deb/screenshots" \
     tests/e2e/test_installed_package.py || status=1
+  step "Debian package: its autopkgtest (debian/tests) on this machine"
+  # autopkgtest's null runner installs the package here, like the run above: they take
+  # turns, and the package is purged again after it.
+  flock /var/lock/sobrimex-package-test sh -c '
+    autopkgtest --quiet "$1" "$2" -- null; code=$?
+    apt-get purge -y -q sobrimex >/dev/null 2>&1
+    exit $code' sh "$deb" "$root/build-deb/$(basename "${deb%_*}").dsc" || status=1
   step "Debian package: built again elsewhere in the root, the same bytes"
   bash tests/packaging/reproducible.sh "$root/build-deb" "$root/build-deb-again" || status=1
 else
