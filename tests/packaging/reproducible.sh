@@ -68,8 +68,8 @@ unshare --net --mount --pid --fork --kill-child \
       dpkg-source -x sobrimex_${version}.dsc sobrimex-${upstream} && cd sobrimex-${upstream} && dpkg-buildpackage -us -uc -sa'" \
   >"$third/build.log" 2>&1 || { tail -n 40 "$third/build.log"; echo "FAIL the build from the .dsc (log: $third/build.log)"; status=1; }
 cp "$scratch$folder"/*.dsc "$scratch$folder"/*.tar.xz "$scratch$folder"/*.deb "$third/" 2>/dev/null
-if grep -q 'sobrimex_reproducible_run' "$third/build.log"; then
-  echo "FAIL the help compiler's runner could not do its work: $(grep -m1 sobrimex_reproducible_run "$third/build.log")"
+if grep -q 'sobrimex_reproducible_run: ' "$third/build.log"; then
+  echo "FAIL the help compiler's runner could not do its work: $(grep -m1 'sobrimex_reproducible_run: ' "$third/build.log")"
   status=1
 fi
 bash "$root/tests/support/same_bytes.sh" "$first" "$third" "${outputs[@]}" || status=1
