@@ -13,6 +13,8 @@
 # SOBRIMEX_JOBS       parallel jobs in the root (default: nproc, at most 8)
 # SOBRIMEX_BUILD_PATH the folder inside the root the package is built in (default /build/sobrimex)
 # SOBRIMEX_UMASK      the build's umask (default 0022)
+# DEB_BUILD_OPTIONS   passed on to the build, besides parallel= (nocheck: the tests are
+#                     neither built nor run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-deb}")
@@ -73,7 +75,7 @@ set +e
 unshare --net --mount --pid --fork --kill-child \
   /bin/sh -c 'ip link set lo up && mount --bind "$1" "$1" && shift && exec chroot "$@"' sh "$scratch" "$scratch" /usr/bin/env -i \
   PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LANG=C.UTF-8 \
-  SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" DEB_BUILD_OPTIONS="parallel=$jobs" \
+  SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" \
   /bin/sh -c "mount -t proc proc /proc && umask $build_umask && cd '$build_path/${source_name}-${upstream}' &&
     dpkg-buildpackage -us -uc -sa" >"$out/build.log" 2>&1
 status=$?

@@ -33,10 +33,12 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=normal)" ]; then
     { echo "FAIL the first package build, from a clean clone"; exit 1; }
 fi
 
-# Another clone, at another path and deeper, made and built with umask 002.
+# Another clone, at another path and deeper, made and built with umask 002. Its tests
+# are left out: they ran in the first build and run in the third, and what they build is
+# not packaged.
 clone="$work/elsewhere/deeper/sobrimex-clone"
 (umask 0002 && git clone -q "$root" "$clone" &&
-  SOBRIMEX_BUILD_PATH=/build/second-build/sobrimex-elsewhere SOBRIMEX_UMASK=0002 \
+  SOBRIMEX_BUILD_PATH=/build/second-build/sobrimex-elsewhere SOBRIMEX_UMASK=0002 DEB_BUILD_OPTIONS=nocheck \
     bash "$clone/packaging/build-deb.sh" "$second" >/dev/null) || { echo "FAIL the second package build"; status=1; }
 echo "--- a clean clone elsewhere, umask 002, another folder of the root"
 bash "$root/tests/support/same_bytes.sh" "$first" "$second" "${outputs[@]}" || status=1
