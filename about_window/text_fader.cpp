@@ -44,7 +44,7 @@ void TextFader::SetActive(bool active) {
     return;
   }
   if (timer_.isActive() || sleeping_ || finished_) return;
-  dueAt_ = clock_.elapsed() + interval_;
+  dueAt_ = Now() + interval_;
   if (isVisible()) {
     Schedule();
   } else {
@@ -53,7 +53,7 @@ void TextFader::SetActive(bool active) {
   }
 }
 
-void TextFader::Schedule() { timer_.start(static_cast<int>(std::max<qint64>(0, dueAt_ - clock_.elapsed()))); }
+void TextFader::Schedule() { timer_.start(static_cast<int>(std::max<qint64>(0, dueAt_ - Now()))); }
 
 void TextFader::ScheduleWake() {
   if (finished_ || lines_.isEmpty()) return;
@@ -71,7 +71,7 @@ void TextFader::ScheduleWake() {
     if (level >= 100) break;
     due += interval;
   }
-  timer_.start(static_cast<int>(std::max<qint64>(0, due - clock_.elapsed())));
+  timer_.start(static_cast<int>(std::max<qint64>(0, due - Now())));
 }
 
 void TextFader::OnTimer() {
@@ -80,7 +80,7 @@ void TextFader::OnTimer() {
     ScheduleWake();
     return;
   }
-  const qint64 now = clock_.elapsed();
+  const qint64 now = Now();
   // The next tick is due one interval after this one was due, however late it ran; a
   // tick held up longer than its interval (a command that kept the program busy) starts
   // the count again from now instead of running the missed ones in a burst.
@@ -93,7 +93,7 @@ void TextFader::OnTimer() {
 
 void TextFader::CatchUp() {
   if (!sleeping_) return;
-  const qint64 now = clock_.elapsed();
+  const qint64 now = Now();
   while (!finished_ && !lines_.isEmpty() && dueAt_ <= now) {
     const qint64 due = dueAt_;
     Tick();

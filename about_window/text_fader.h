@@ -54,6 +54,16 @@ class TextFader : public QWidget {
   // One timer tick. Called by the timer; tests call it directly with the timer stopped.
   void Tick();
 
+  // What the timer runs when it goes off: the ticks due, then the timer set for the next.
+  // A test calls it at the clock times it chooses, with a clock of its own, and reads what
+  // the timer was set to.
+  void OnTimer();
+  const QTimer& Timer() const { return timer_; }
+  // The clock the ticks are scheduled on, in ms; by default the time since the fader was
+  // made. Set before the fader is started.
+  using Clock = std::function<qint64()>;
+  void SetClock(Clock clock) { now_ = std::move(clock); }
+
   // The state the next paint shows and the interval until the next tick. While the line
   // is hidden the timer does not wake the program for each tick: it wakes once a line
   // has faded in and runs the ticks due by then, each at the time it was due, so the
@@ -89,7 +99,7 @@ class TextFader : public QWidget {
   QImage LineOnBackground(const QString& text, const QString& keep) const;
   void ForgetRenderedLines();
   void SetInterval(int ms);
-  void OnTimer();
+  qint64 Now() const { return now_ ? now_() : clock_.elapsed(); }
   // Sets the timer for dueAt_.
   void Schedule();
   // While hidden: sets the timer for the tick that ends the fade in progress, or the
@@ -100,6 +110,7 @@ class TextFader : public QWidget {
 
   QTimer timer_;
   QElapsedTimer clock_;
+  Clock now_;              // a test's clock, when one is set
   qint64 dueAt_ = 0;       // clock time of the next tick
   bool sleeping_ = false;  // active, but hidden: one wake-up a line
   QStringList lines_;

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the program, its tests and its benchmarks need.
+# Installs every Debian package the program, its tests and its benchmarks need: the one
+# list of them, from which the test command's clean roots are made too.
+#   bash scripts/install-deps.sh                  # installs what is missing
+#   bash scripts/install-deps.sh --list [SUITE]   # prints the list for a Debian suite
+#                                                 # (default: the machine's)
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -8,7 +12,7 @@ PACKAGES=(
   cmake g++ clang libclang-rt-dev make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils x11-apps xdotool imagemagick
+  xvfb xauth x11-utils x11-apps x11-xkb-utils xdotool imagemagick
   cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core
   at-spi2-core python3-pyatspi python3-pytest python3-xlib dbus dbus-x11
@@ -18,7 +22,21 @@ PACKAGES=(
   desktop-file-utils appstream man-db dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
   wixl msitools faketime osslsigncode mmdebstrap openssl autopkgtest iproute2
+  git ca-certificates procps psmisc util-linux mount
 )
+
+suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }
+
+if [ "${1:-}" = "--list" ]; then
+  suite=${2:-$(suite_of_machine)}
+  case "$suite" in
+    bookworm | trixie) ;;
+    *) echo "no package list for Debian $suite" >&2; exit 1 ;;
+  esac
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
