@@ -62,6 +62,8 @@ if deb=$(bash packaging/build-deb.sh "$root/build-deb" | tail -n 1); then
   /usr/bin/python3 -B -m pytest -p no:cacheprovider -q -ra \
     -W ignore::DeprecationWarning --rootdir="$root/tests/e2e" --deb="$deb" --shots="$root/build-deb/screenshots" \
     tests/e2e/test_installed_package.py || status=1
+  step "Debian package: its autopkgtest (debian/tests), the package installed in this run's root"
+  autopkgtest --quiet "$deb" "$root/build-deb/$(basename "${deb%_*}").dsc" -- null || status=1
   step "Debian package: built again elsewhere in the root, the same bytes"
   bash tests/packaging/reproducible.sh "$root/build-deb" "$root/build-deb-again" || status=1
 else
