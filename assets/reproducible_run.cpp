@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: runs the help compiler (chmcmd) so that it writes the same bytes on
 // every build, whoever builds and in whatever folder, with no privilege. Left alone, it
 // writes the time of day and bytes it never set into its file (which then hold whatever

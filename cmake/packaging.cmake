@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Linux system install holds besides the program, the help file and the desktop
 # pieces (assets/): the manual page, the licence and the news, the AppStream metainfo.
 # The Debian package is made from this install by the source package in debian/, which

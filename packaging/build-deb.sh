@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package sobrimex 2.2-1 and its binary packages (sobrimex and
 # its debug symbols, sobrimex-dbgsym) with dpkg-buildpackage inside a clean Debian 12 root
 # (scripts/debian-root.sh, cached), with no network in there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the program, its tests and its benchmarks need: the one
 # list of them, from which the test command's clean roots are made too.
 #   bash scripts/install-deps.sh                  # installs what is missing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The test stages, run by scripts/test.sh in a clean Debian 12 root: every build's workflow
 # (CMakePresets.json: configure, build, CTest): the program with its tests, the sanitizer
 # build, the number texts and estimate on i386, ARM64, 53-bit long double and the portable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own settings: the texts that describe the program's author and rights,
 // and the sample person preset in the record window. Neutral values.

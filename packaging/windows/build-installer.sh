@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows installer of SOBRIMEX 2.2 on this Debian machine:
 #   bash packaging/windows/build-installer.sh [BUILD_FOLDER]      (default: build-windows)
 # Steps: Qt for mingw-w64 (cached, scripts/build-qt-mingw.sh); the picture renderer for the

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The SOBRIMEX 2.2 installer. It installs either for the user alone ("pour moi uniquement":
 ; the user's own programs folder, the user's Start menu and uninstall entry, no
 ; administrator needed) or for every user ("pour tous les utilisateurs": Program Files,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The help file is a function of its sources alone: compiled through the build's runner
 # in folders of other names and depths, by another user, with another umask and another
 # environment, it is the same bytes; and the topics its context numbers open are named as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package on this machine, as a user gets it: lintian on the source and binary
 packages, the debug symbols package, `apt-get install` of the .deb (apt resolves its
 dependencies), the installed files, desktop entry and metainfo; the installed

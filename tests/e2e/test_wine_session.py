@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows build end to end, under wine on a private X server, driven with real X
 input (xdotool) like a person would: the silent install for all users, the program from
 its installed place, its window, a field's edit menu in French, an estimate, printing

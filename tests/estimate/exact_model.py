@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Exact model of the number texts and of the estimate, written from their rules alone; it
 shares nothing with the program's arithmetic. One command serves both of its uses:
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The system install, staged in a scratch folder as a package would be (prefix /usr): every
 # file in its place and valid for the tools a desktop reads it with.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every place that states SOBRIMEX's licence states the same one: the GNU GPL, version 3
 # or later, held by the SOBRIMEX contributors, the years running to the year of the last
 # release (the newest entry of debian/changelog). LICENSE is that licence's text, and

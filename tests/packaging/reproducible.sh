@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages are reproducible, as Debian's builders would check them: the source
 # package and the binary packages are the same bytes
 #  - when packaging/build-deb.sh builds them from another clean clone of the sources, at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer of the Linux desktop against a stand-in "xchm" put first on PATH: the
 // arguments it is started with (no shell in between), the viewers ended by close-all,
 // and the desktop's handler when no viewer is installed.
