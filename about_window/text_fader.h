@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window's fading qualification line: one line at a time, each cross-fading
 // in over the previous one, then held, cycling through the lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's pictures: drawn from their SVG sources under assets/svg/ at build time
 // and compiled in as finished bitmaps; each is read on first use and kept.

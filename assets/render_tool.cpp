@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time renderer of the program's SVG pictures: the program itself only loads the
 // finished bitmaps, so drawing them costs nothing at start-up.
 //   sobrimex_artwork_render KIND SOURCE.svg OUTPUT.(png|jpg) WIDTH HEIGHT

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's mingw-w64, posix thread model (std::thread and
 # friends need it; the win32 model has none).
 set(CMAKE_SYSTEM_NAME Windows)

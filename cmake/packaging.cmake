@@ -1,7 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Linux system install holds besides the program, the help file and the desktop
-# pieces (assets/): the manual page, the copyright and changelog files, the AppStream
-# metainfo. The Debian package is made from this install by the source package in
-# debian/ (packaging/build-deb.sh).
+# pieces (assets/): the manual page, the licence and the news, the AppStream metainfo.
+# The Debian package is made from this install by the source package in debian/, which
+# puts Debian's own copyright and changelog files in their place.
 include(GNUInstallDirs)
 
 # A Windows build ships through an installer of its own: all that follows is for Linux.
@@ -13,28 +14,22 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_generated ${PROJECT_BINARY_DIR}/packaging)
 set(SOBRIMEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/sobrimex)
 
-# Debian wants the manual page and the changelog compressed, and byte for byte the same
+# The manual page compressed, as manual pages are installed, and byte for byte the same
 # from one build to the next (-n: no name or time stamp in the gzip header).
 find_program(SOBRIMEX_GZIP gzip REQUIRED)
-set(packaging_compressed)
-foreach(pair "sobrimex.1;sobrimex.1.gz" "changelog;changelog.gz")
-  list(GET pair 0 source)
-  list(GET pair 1 output)
-  add_custom_command(
-    OUTPUT ${packaging_generated}/${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_generated}
-    COMMAND ${SOBRIMEX_GZIP} -9nc ${packaging_dir}/${source} > ${packaging_generated}/${output}
-    DEPENDS ${packaging_dir}/${source}
-    COMMENT "Compressing ${source}")
-  list(APPEND packaging_compressed ${packaging_generated}/${output})
-endforeach()
-add_custom_target(sobrimex_packaging_docs ALL DEPENDS ${packaging_compressed})
+add_custom_command(
+  OUTPUT ${packaging_generated}/sobrimex.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_generated}
+  COMMAND ${SOBRIMEX_GZIP} -9nc ${packaging_dir}/sobrimex.1 > ${packaging_generated}/sobrimex.1.gz
+  DEPENDS ${packaging_dir}/sobrimex.1
+  COMMENT "Compressing sobrimex.1")
+add_custom_target(sobrimex_packaging_docs ALL DEPENDS ${packaging_generated}/sobrimex.1.gz)
 
 # A French page for a program that speaks French only: the same page serves French
 # readers and every other locale.
 install(FILES ${packaging_generated}/sobrimex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging_generated}/sobrimex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${packaging_generated}/changelog.gz DESTINATION ${SOBRIMEX_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS DESTINATION ${SOBRIMEX_DOC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/org.example.sobrimex.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build (mingw-w64, cmake/mingw-w64.cmake): Qt without its SVG module, the
 # build machine's picture renderer, googletest built from source for the target, and the
 # test programs run under wine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Extended: the 80-bit extended format (sign, 15-bit exponent with bias 16383, 64-bit
 // significand with its explicit integer bit) as a value of our own, computed with 64-bit

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes pow10_tables.h: the powers of ten used to scale number texts, each as the
 80-bit extended value nearest to it (64-bit significand, ties to even), spelt as its
 significand and its biased exponent so every compiler takes it bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the extended arithmetic: every operation against the x87 unit on
 // x86-64, bit for bit.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the number text conversions.
 //
 // Input layout: byte 0 picks the decimal separator, byte 1 the precision, bytes 2..11 are the

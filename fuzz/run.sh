@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzers (CMake's fuzzing preset: clang, the number texts and the arithmetic
 # alone) in build-fuzz/ and runs them for a bounded time on copies of the committed
 # corpora, as CTest tests: the number texts for two thirds of the time, the extended

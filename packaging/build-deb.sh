@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package sobrimex 2.2-1 and its binary packages (sobrimex and
 # its debug symbols, sobrimex-dbgsym) with dpkg-buildpackage inside a clean Debian 12 root
 # (scripts/debian-root.sh, cached), with no network in there.
@@ -8,10 +9,13 @@
 # OUT_FOLDER gets the source package (.dsc, .orig.tar.xz, .debian.tar.xz), the binary
 # packages, the .buildinfo and .changes files and the build's log. Prints the path of
 # sobrimex_2.2-1_<arch>.deb on its last line.
-# SOURCE_DATE_EPOCH   the time stamp of every file made (default: the last commit's time)
+# The time stamp of every file made is the time of debian/changelog's last entry, as
+# dpkg-buildpackage and Debian's builders take it (SOURCE_DATE_EPOCH is not looked at).
 # SOBRIMEX_JOBS       parallel jobs in the root (default: nproc, at most 8)
 # SOBRIMEX_BUILD_PATH the folder inside the root the package is built in (default /build/sobrimex)
 # SOBRIMEX_UMASK      the build's umask (default 0022)
+# DEB_BUILD_OPTIONS   passed on to the build, besides parallel= (nocheck: the tests are
+#                     neither built nor run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-deb}")
@@ -26,11 +30,11 @@ source_name=$(sed -n '1s/^\([^ ]*\) .*/\1/p' "$root/debian/changelog")
 full_version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$root/debian/changelog")
 upstream=${full_version%-*}
 arch=$(dpkg --print-architecture)
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
-fi
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
+# Whatever the caller's umask, the files this script makes, and the folders tar makes
+# while unpacking, have the same modes; the build's own umask is SOBRIMEX_UMASK.
+umask 0022
 
 tarball=$(bash "$root/scripts/debian-root.sh" | tail -n 1)
 [ -f "$tarball" ] || { log "no Debian root"; exit 1; }
@@ -57,16 +61,22 @@ cp "$orig" "$inside/"
 tar -xf "$orig" -C "$inside"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard -- debian | tar --create --null --files-from=- --mode='go-w,a+rX' --mtime="@$SOURCE_DATE_EPOCH") |
   tar -xf - -C "$inside/${source_name}-${upstream}"
+# The tree as dpkg-source -x would leave it: the folders tar made while unpacking (it
+# lists only files) take the modes a checkout gives them, which the source package
+# records.
+find "$inside/${source_name}-${upstream}" -type d -exec chmod 0755 {} +
+find "$inside/${source_name}-${upstream}" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 log "dpkg-buildpackage in the root (no network, $jobs jobs, umask $build_umask, in $build_path)"
-# A network namespace of its own: only a loopback that is down. The mount and process
-# namespaces end with the build, and /proc with them. The root is a mount point of its own,
-# as a booted system's is.
+# A network namespace of its own, as Debian's builders give: only the loopback, up (the
+# build-time tests talk to servers of their own on it). The mount and process namespaces
+# end with the build, and /proc with them. The root is a mount point of its own, as a
+# booted system's is.
 set +e
 unshare --net --mount --pid --fork --kill-child \
-  /bin/sh -c 'mount --bind "$1" "$1" && shift && exec chroot "$@"' sh "$scratch" "$scratch" /usr/bin/env -i \
+  /bin/sh -c 'ip link set lo up && mount --bind "$1" "$1" && shift && exec chroot "$@"' sh "$scratch" "$scratch" /usr/bin/env -i \
   PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LANG=C.UTF-8 \
-  SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" DEB_BUILD_OPTIONS="parallel=$jobs" \
+  SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" \
   /bin/sh -c "mount -t proc proc /proc && umask $build_umask && cd '$build_path/${source_name}-${upstream}' &&
     dpkg-buildpackage -us -uc -sa" >"$out/build.log" 2>&1
 status=$?

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a screenshot of the real record window, as software centres show it: the program
 # on a private X server with French regional settings, the window's own pixels once the
 # results for its first values are written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record sheet: its layout as data, the one function that draws it on any device,
 // and the print run on the default printer.
 #include "record_sheet/record_sheet.h"

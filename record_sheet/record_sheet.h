@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record sheet (unit Impression): the A4 page of one record, drawn on any device and
 // printed on the default printer.

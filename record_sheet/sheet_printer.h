@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print run of the sheet on the default printer: the only code of the program that
 // needs Qt's print support. On Linux it is built as a module of its own, loaded at the

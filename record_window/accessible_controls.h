@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the record window's own kinds of control read to a screen reader: the picture
 // buttons as push buttons named by their caption, the lists by their caption with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // List-only drop-down list with the flat look (sex, drink type): entries drawn 2 pixels
 // from the left on 13-pixel rows, at most 8 rows open, selection by typed prefix.

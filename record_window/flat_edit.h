@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flat text field: surname, first name, the density and the result fields.
 #include "record_window/flat_look.h"

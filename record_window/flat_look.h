@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the flat field kinds of the record window share: the colours of the flat frame,
 // the read-only switch and the drag mode, and the line-edit base the text, spin and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Masked date field (date of birth, date of the examination) for masks made of digit
 // positions ("0" required, "9" optional) and literals ("/" is the system's date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Spin fields: a flat text field with two small arrow buttons at its right end. The
 // number is always computed from the text; the text written by the program is kept

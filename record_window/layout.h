@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record window's layout: one row per component, named by its component name. The
 // window is built from these rows and from nothing else: each row gives a component's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture button of the record window's right-hand column: a transparent picture
 // drawn at the left of its box, the hand pointer, no focus. A left click (press and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record window (unit Principal): the program's main window, one record shown as the
 // texts of its fields, and its six commands (New, Calculate, Print, About, Help, Quit).

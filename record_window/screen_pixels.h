@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing the flat kinds' lines in the screen's own pixels. On a high-density screen a
 // line one layout pixel wide, drawn in layout pixels, falls between two screen pixels (at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt (base: core, gui, widgets, print support) for 64-bit Windows with mingw-w64 from
 # Debian's own source package, with the host tools (moc, rcc, uic) of the native Qt of the
 # same version. The result goes into a cache folder outside the work tree, keyed by Qt version

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a clean Debian root: one made by mmdebstrap from the package list of
 # scripts/install-deps.sh for that release, kept in the cache by the list's hash, and
 # entered through an overlay that is thrown away afterwards, so that nothing a run or a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the clean Debian 12 root the source package is built in: a buildd root from
 # Debian's archive (mmdebstrap) with the build dependencies of debian/control installed,
 # kept as a tarball in the cache and reused while it is there. The package build itself

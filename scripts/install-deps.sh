@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the program, its tests and its benchmarks need: the one
 # list of them, from which the test command's clean roots are made too.
 #   bash scripts/install-deps.sh                  # installs what is missing
@@ -21,7 +22,7 @@ PACKAGES=(
   qt6-wayland weston qt6-translations-l10n
   desktop-file-utils appstream man-db dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
-  wixl msitools faketime osslsigncode mmdebstrap openssl
+  wixl msitools faketime osslsigncode mmdebstrap openssl autopkgtest iproute2
   git ca-certificates procps psmisc util-linux mount
   x11-xserver-utils qt6-gtk-platformtheme i3-wm
 )

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The test stages, run by scripts/test.sh in a clean Debian 12 root: every build's workflow
 # (CMakePresets.json: configure, build, CTest): the program with its tests, the sanitizer
 # build, the number texts and estimate on i386, ARM64, 53-bit long double and the portable
@@ -62,6 +63,8 @@ if deb=$(bash packaging/build-deb.sh "$root/build-deb" | tail -n 1); then
   /usr/bin/python3 -B -m pytest -p no:cacheprovider -q -ra \
     -W ignore::DeprecationWarning --rootdir="$root/tests/e2e" --deb="$deb" --shots="$root/build-deb/screenshots" \
     tests/e2e/test_installed_package.py || status=1
+  step "Debian package: its autopkgtest (debian/tests), the package installed in this run's root"
+  autopkgtest --quiet "$deb" "$root/build-deb/$(basename "${deb%_*}").dsc" -- null || status=1
   step "Debian package: built again elsewhere in the root, the same bytes"
   bash tests/packaging/reproducible.sh "$root/build-deb" "$root/build-deb-again" || status=1
 else

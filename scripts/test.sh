@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The test command: every test stage (scripts/test-stages.sh) in a clean Debian 12 root,
 # and the native workflow in a clean Debian 13 root beside it, each made from the package
 # list of scripts/install-deps.sh (scripts/clean-root.sh), so that nothing installed by

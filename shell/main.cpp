@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SOBRIMEX 2.2: start-up, the three top-level objects, the message loop and the end.
 #include <QCoreApplication>
 #include <QDate>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (the fields' edit menu, standard dialog buttons) in French, like every
 // other text of the program.

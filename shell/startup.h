@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up failures. A failure before the message loop runs is not the error report's:
 // it is shown in a box captioned "Erreur d'application" that names its kind and gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the program's windows read to a screen reader. Qt's own interfaces serve the
 // fields; these add what Qt cannot know: windows read as frames with only what a person

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decorative pieces both windows share: the background gradient, the title with its
 // drop shadow, and the link label.

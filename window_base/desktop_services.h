@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the windows ask of the desktop they run on: the beep, opening a link, the help
 // viewer, the program's message boxes, and the few modal pieces of the fields (the edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error report and the question dialog: the two conventions every command of the
 // program relies on. A failure that leaves a command's handler is caught where Qt

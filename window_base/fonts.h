@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts the windows and the sheet are laid out in are Windows fonts; on this system
 // they are replaced by metric-compatible (or deliberately chosen) free fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the windows' layouts are drawn with: their colours as the layouts store them, the
 // layouts' fonts at their pixel sizes, and the text colour of a caption.

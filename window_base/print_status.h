@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print server's answer to the job the sheet has just handed over, and whether it
 // answers at all. Qt's print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own settings: the texts that describe the program's author and rights,
 // and the sample person preset in the record window. Neutral values.
@@ -7,9 +8,9 @@ namespace sobrimex::settings {
 inline constexpr const char* kSampleSurname = "DUPONT";
 inline constexpr const char* kSampleFirstName = "Jean";
 inline constexpr const char* kSampleBirthDate = "01/01/1970";
-inline constexpr const char* kRightsNotice = "© 2024 projet SOBRIMEX";
+inline constexpr const char* kRightsNotice = "© 2024-2027 les contributeurs de SOBRIMEX";
 inline constexpr const char* kCreditLine = "Logiciel conçu et développé par le projet SOBRIMEX";
-inline constexpr const char* kRightsReservedLine = "Tous droits de reproduction réservés";
+inline constexpr const char* kRightsReservedLine = "Licence GNU GPL 3 ou ultérieure";
 inline constexpr const char* kEmailAddress = "contact@example.org";
 
 // About window
@@ -30,6 +31,6 @@ inline constexpr const char* kQualifications[9] = {
 
 // Record sheet
 inline constexpr const char* kSheetCreditLine = "Logiciel réalisé par le projet SOBRIMEX";
-inline constexpr const char* kSheetVersionLine = "Version 2.2 , © 2024 projet SOBRIMEX";
+inline constexpr const char* kSheetVersionLine = "Version 2.2 , © 2024-2027 les contributeurs de SOBRIMEX";
 
 }  // namespace sobrimex::settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The regional settings the program uses, read from QLocale::system() at start-up and
 // again whenever Qt announces a locale change. They hold the number format every number

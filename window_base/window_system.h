@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the window system itself, beside the desktop services: whether
 // its connection still holds, its close requests for the main window, and the session bus

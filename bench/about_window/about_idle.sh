@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time the real program uses while it sits idle, first with the About window hidden
 # (its qualification line still cycling), then with the About window on show.
 #

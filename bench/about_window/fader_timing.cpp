@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fading line's real timer, measured while it runs on a window system: the fade (24
 // steps of 30 ms), the hold (1250 ms once fully shown) and the time from one line to the
 // next (1970 ms), against the design. A figure, not a test: a busy machine moves it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number text conversions against the C library's own on the same inputs, one whole
 // estimate run, and the estimate's own arithmetic (products, quotients, sums of extended
 // values) against the same operations on the x87 unit, the values handed over bit for bit

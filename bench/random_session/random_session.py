@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A long random session against the real record window on a private X server.
 
 Random key presses, clicks anywhere in the window, pastes of random text and holds of

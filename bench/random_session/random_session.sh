@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A long random session against the real program: 10,000 random key presses, clicks
 # anywhere in the record window, pastes of random text and holds of the spin arrows, on
 # a private X server. The program must stay alive, and every message box it shows must

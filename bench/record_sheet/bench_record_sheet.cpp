@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the Print command takes from the Yes answer until the job is in the print
 // server's hands (the painter on the printer has ended), and how large one sheet is as a
 // PDF. Run with QT_QPA_PLATFORM=offscreen under tests/support/with_servers.py --cupsd PDF --default PDF.

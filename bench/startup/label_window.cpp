@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second yardstick: the bare window with one caption, in the font the record window's
 // captions resolve to (Arial 11 px, matched to Liberation Sans). It prices what the first
 // line of text costs any Qt window here: the font configuration, the font database, one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the record window against three yardsticks, on a private X server, in one
 # run, taking the programs in turn:
 #   - the stock form: the record window's content built from stock Qt widgets, with a

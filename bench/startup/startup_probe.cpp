@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one start of a windowed program: from exec to the moment a window of the given
 // size is mapped and a region of it shows what "ready" means for that program. Then
 // reads the program's peak resident size and ends it.

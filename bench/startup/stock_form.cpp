@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The third yardstick: the record window's content built the plain way, from stock Qt
 // widgets only, as a Qt developer would first write it. Same frameless 792 x 566
 // window and background gradient, the 64 px title with its shadow, the captions, line

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows installer of SOBRIMEX 2.2 on this Debian machine:
 #   bash packaging/windows/build-installer.sh [BUILD_FOLDER]      (default: build-windows)
 # Steps: Qt for mingw-w64 (cached, scripts/build-qt-mingw.sh); the picture renderer for the
@@ -75,6 +76,9 @@ rm -rf "$out/stage"
 mkdir -p "$stage"
 cp "$out/cross/shell/sobrimex.exe" "$stage/"
 cp "$out/cross/shell/sobrimex.chm" "$stage/"
+# The licence beside the program, with Windows line ends: the installer's licence page
+# shows this file, and it stays installed for the user to read.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 cp "$out/cross/shell/windows/sobrimex.ico" "$out/stage/"
 # Qt's plug-ins the program loads: the Windows platform, the Windows style, JPEG pictures.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll; do
@@ -169,7 +173,8 @@ nsis_sign=()
   nsis_sign=(-DSIGN_SCRIPT="$root/packaging/windows/sign.sh" -DSIGN_CERT="$SOBRIMEX_SIGN_CERT" -DSIGN_KEY="$SOBRIMEX_SIGN_KEY")
 makensis -V2 -DSTAGE="$stage" -DICON="$out/stage/sobrimex.ico" -DFILES="$files" -DREMOVE_FILES="$remove" \
   -DREMOVE_DIRS="$remove_dirs" -DOUTFILE="$installer" -DSIZE_KB="$size_kb" \
-  -DWELCOME_BMP="$pictures/welcome.bmp" -DHEADER_BMP="$pictures/header.bmp" "${nsis_sign[@]}" \
+  -DWELCOME_BMP="$pictures/welcome.bmp" -DHEADER_BMP="$pictures/header.bmp" -DLICENSE_FILE="$stage/LICENSE.txt" \
+  "${nsis_sign[@]}" \
   "$root/packaging/windows/sobrimex.nsi" >"$out/makensis.log" 2>&1 || { cat "$out/makensis.log" >&2; exit 1; }
 [ "${#sign[@]}" -eq 0 ] || "${sign[@]}" "$installer"
 log "installer: $installer ($(du -h "$installer" | cut -f1))"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the WiX source of the SOBRIMEX MSI package from the staged install folder.
 
     make-wxs.py STAGE ICON VERSION OUTPUT.wxs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's Windows resources: the icon drawn at build time (16 to 64 pixels in one
 # .ico), the version block and the manifest. The program is a window program.
 find_program(SOBRIMEX_MAGICK_CONVERT convert)

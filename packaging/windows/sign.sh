@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Signs a Windows program, installer or MSI package in place with a code signing
 # certificate (Authenticode, SHA-256), so that Windows names its publisher.
 #   packaging/windows/sign.sh CERT.pem KEY.pem FILE

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The SOBRIMEX 2.2 installer. It installs either for the user alone ("pour moi uniquement":
 ; the user's own programs folder, the user's Start menu and uninstall entry, no
 ; administrator needed) or for every user ("pour tous les utilisateurs": Program Files,
@@ -6,7 +7,7 @@
 ; Built by packaging/windows/build-installer.sh, which passes the staged files and lists:
 ;   makensis -DSTAGE=<folder> -DFILES=<install list> -DREMOVE_FILES=<files to remove>
 ;            -DREMOVE_DIRS=<folders to remove> -DOUTFILE=<exe> -DICON=<ico> -DSIZE_KB=<n>
-;            -DWELCOME_BMP=<164 x 314> -DHEADER_BMP=<150 x 57>
+;            -DWELCOME_BMP=<164 x 314> -DHEADER_BMP=<150 x 57> -DLICENSE_FILE=<text>
 ; A 64-bit installer for a 64-bit program: it runs where the program runs, wine64 included.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -33,7 +34,7 @@ VIAddVersionKey /LANG=1036 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1036 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "FileDescription" "Installation de ${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=1036 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1036 "LegalCopyright" "${PRODUCT}"
+VIAddVersionKey /LANG=1036 "LegalCopyright" "© 2024-2027 les contributeurs de ${PRODUCT}, licence GNU GPL 3 ou ultérieure"
 
 ; Both kinds of install. An administrator is asked to elevate and may choose either; a user
 ; without administrator rights installs for himself, without being asked.
@@ -67,6 +68,12 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "${PRODUCT}"
 !define MUI_FINISHPAGE_RUN_TEXT "Lancer ${PRODUCT} ${VERSION}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The GNU GPL gives rights and asks nothing of the person who installs: the page shows the
+; licence, and a single button goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "${PRODUCT} est un logiciel libre, distribué sous la licence publique générale GNU, version 3 ou (à votre choix) toute version ultérieure."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Vous n'avez pas à accepter cette licence pour installer ni pour utiliser ${PRODUCT} : elle vous donne le droit de le copier, de le modifier et de le redistribuer, à ses conditions. Il est fourni sans aucune garantie."
+!define MUI_LICENSEPAGE_BUTTON "&Suivant >"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window as a screen reader's interfaces give it: a frame of its texts, the
 // fading line read as the line on show, and two links that open their targets.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: its fading qualification line, its look, its modal showing and the
 // ways it is (and is not) closed.
 #include <QLabel>

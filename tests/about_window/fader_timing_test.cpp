@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fading line's schedule, on a clock the test sets and with the timer's timeouts run by
 // the test: each step of a fade is due 30 ms after the previous one was due, each line is
 // held 1250 ms once fully shown, so a line every 1970 ms, however late the ticks run; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window on a high-density screen (run with QT_SCALE_FACTOR 1.25, 1.5 and 2): the
 // fading line is composed in the screen's own pixels, its text as sharp as the rest of
 // the window and its background strip the very pixels the window paints around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends a window the window system's close request, as a window manager does for its
 // close button or the system's close key: a WM_PROTOCOLS client message carrying
 // WM_DELETE_WINDOW.

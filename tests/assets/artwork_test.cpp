@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures as the windows and the sheet use them, and the help file.
 #include <gtest/gtest.h>
 

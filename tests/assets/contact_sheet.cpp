@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes every picture of the program as PNG files, at real size and enlarged 8 times
 // (4 times for the large ones), each also laid on the record window's gradient colours,
 // so the artwork can be checked by eye.

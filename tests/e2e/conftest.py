@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fixtures of the end-to-end runs: the servers a session needs, each private to the run,
 and the program itself. Every wait is for a state, with a deadline (harness.wait_until).
 

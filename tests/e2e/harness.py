@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end runs drive the real program with.
 
 - Program: the program as a process, its environment, its log and its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what Qt's French catalogue holds for the given texts, one line each, so that a
 // test compares what the program shows with the catalogue and not with words of its own.
 //   qt_catalogue CONTEXT SOURCE [SOURCE...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks every platform's session makes of the program, whatever drives it: what the
 record window shows first, a record typed and calculated, a printed sheet, the About
 window, Quit. A session gives the means (reading a field, typing, clicking, answering

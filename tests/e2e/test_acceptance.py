@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end acceptance of the real program on a private X server without a window
 manager, driven as a person would: real clicks and keys where the program places its
 fields and pictures (their accessible extents), the fields read as a screen reader reads

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A close request for the record window (WM_DELETE_WINDOW, as a window manager or a task
 bar sends it) ends the program at once with exit code 0, whatever is open: nothing, the
 About window, the quit question, the print question, the error report. The places clicked

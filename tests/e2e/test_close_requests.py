@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The About window opened from its picture and closed by the window system's close
 request (WM_DELETE_WINDOW, as a window manager sends it), sent the moment the window is
 mapped. Every one of ROUNDS requests must close it, and the program must still answer

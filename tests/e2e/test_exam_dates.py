@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program started on chosen days, its own clock set to each (the servers keep
 the machine's): the exam date it shows and prints is the day it was started on, for a
 one-digit day and month, a leap day, a day of October to December, and a start in the

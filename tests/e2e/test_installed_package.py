@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package on this machine, as a user gets it: lintian on the source and binary
 packages, the debug symbols package, `apt-get install` of the .deb (apt resolves its
 dependencies), the installed files, desktop entry and metainfo; the installed
@@ -142,8 +143,8 @@ def test_installed_package(package, xserver, a11y_bus, print_server, scratch, sh
     check("desktop-file-validate on the installed entry", out.returncode == 0 and not (out.stdout + out.stderr).strip(),
           out.stdout + out.stderr)
     # --no-net: the screenshot's web address is not fetched (no network here).
-    out = subprocess.run(["appstreamcli", "validate", "--no-net", METAINFO], capture_output=True, text=True)
-    check("appstreamcli validate on the installed metainfo", out.returncode == 0, out.stdout + out.stderr)
+    out = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", METAINFO], capture_output=True, text=True)
+    check("appstreamcli validate --pedantic on the installed metainfo", out.returncode == 0, out.stdout + out.stderr)
 
     viewer, calls_file = stand_in_viewer(scratch)
     env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket}

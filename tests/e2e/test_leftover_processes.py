@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on an X session with no session bus: when it has ended, nothing it started
 is left running (no session bus autolaunched for the display, no accessibility bus or
 registry). A process left behind detaches into a session of its own, but keeps the mark of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program printing through a print server of the run's own that is stopped while the
 program runs: Imprimer and Oui show the error report naming the server, the record stays
 as it was and the keyboard comes back to the record window; the server started again,

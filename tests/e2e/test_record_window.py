@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The record window on a real X server, without a window manager: its size, place and
 frame, the first results on show, the gradient, a weight typed with real keys (no
 estimate while typing), Calculer, and Quitter answered Oui with exit code 0. Places come

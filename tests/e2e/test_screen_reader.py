@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The record window and the About window as a screen reader meets them, over AT-SPI:
 what it reads, in order; the fields' labels; the silent tab stop; typing and pressing
 through the tree, a list's entry chosen by its action; a typed date digit as one change;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on a Wayland compositor: weston nested on a private X server (its x11
 backend gives a seat, so windows are activated; the pixman renderer needs no GL), the
 program with QT_QPA_PLATFORM=wayland and no X display to fall back on. Input goes

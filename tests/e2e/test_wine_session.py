@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows build end to end, under wine on a private X server, driven with real X
 input (xdotool) like a person would: the silent install for all users, the program from
 its installed place, its window, a field's edit menu in French, an estimate, printing
@@ -32,7 +33,7 @@ ENTRY = "SOBRIMEX 2.2.lnk"
 HELP_TITLE = "Aide de SOBRIMEX 2.2"
 INSTALLED = ("sobrimex.exe", "sobrimex.chm", "desinstaller.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
              "Qt6PrintSupport.dll", "platforms/qwindows.dll", "imageformats/qjpeg.dll", "libstdc++-6.dll",
-             "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "qt.conf", "translations/qtbase_fr.qm")
+             "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "qt.conf", "translations/qtbase_fr.qm", "LICENSE.txt")
 
 
 def layout_rows():

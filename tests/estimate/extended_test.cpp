@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended type against the x87 unit's results: a table of the hard cases (ties,
 // subnormal borders, overflow, signed zeros, NaN choice, invalid operations) that every
 // target must give bit for bit, and on x86-64 the hardware itself as the judge of the table

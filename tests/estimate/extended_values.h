@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Extended values for the tests: their raw fields, and exact ways to write them down.
 #include <cstdint>

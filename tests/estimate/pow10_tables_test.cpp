@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The power tables are recomputed here from the exact decimal powers with a small big-integer
 // routine, and the scaling order is checked against the tables step by step.
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cases computed by exact_model.py, an exact model of the number text rules that shares no
 // code or arithmetic with the library: random extended values of every size (subnormals
 // included) at precisions 0 to 20, and random texts of every shape, under both separators,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text FormatReal writes is accepted by ParseReal under the same separator, and at the
 // precisions the program uses reading it back and writing it again gives the same text.
 #include <cstdint>

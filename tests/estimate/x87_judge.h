@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The x87 unit as the judge of the extended arithmetic, for the tests, the fuzzer and the
 // benchmark on x86-64: our values moved bit for bit into the hardware's long double and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The system install, staged in a scratch folder as a package would be (prefix /usr): every
 # file in its place and valid for the tools a desktop reads it with.
 #
@@ -45,8 +46,8 @@ expected=(
   "share/icons/hicolor/scalable/apps/sobrimex.svg     svg"
   "share/man/man1/sobrimex.1.gz                       gzip"
   "share/man/fr/man1/sobrimex.1.gz                    gzip"
-  "share/doc/sobrimex/copyright                       file"
-  "share/doc/sobrimex/changelog.gz                    gzip"
+  "share/doc/sobrimex/LICENSE                         licence"
+  "share/doc/sobrimex/NEWS                            file"
 )
 for entry in "${expected[@]}"; do
   read -r path kind size <<<"$entry"
@@ -63,6 +64,8 @@ for entry in "${expected[@]}"; do
     svg) grep -q '<svg' "$file" && pass "$path is an SVG picture" || fail "$path is no SVG picture" ;;
     gzip) gzip -t "$file" 2>/dev/null && pass "$path is compressed" || fail "$path is no gzip file" ;;
     file) pass "$path is installed" ;;
+    licence) head -n 2 "$file" | grep -q 'GNU GENERAL PUBLIC LICENSE' && grep -q '^ *Version 3, 29 June 2007' "$file" &&
+      pass "$path is the GNU GPL, version 3" || fail "$path is not the GNU GPL, version 3" ;;
   esac
 done
 
@@ -95,8 +98,7 @@ check "Icon names the installed icons" "sobrimex" "$(entry_key Icon)"
 check "the metainfo's launchable" "$(basename "$desktop")" "$(xml_text launchable)"
 check "the metainfo's program" "$(entry_key Exec)" "$(xml_text binary)"
 check "the metainfo's release" "$version" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)"
-check "the changelog's version" "$version" \
-  "$(gzip -dc "$usr/share/doc/sobrimex/changelog.gz" | sed -n '1s/^sobrimex (\([^)]*\)).*/\1/p')"
+check "the news's version" "$version" "$(sed -n '1s/^SOBRIMEX \([^ ]*\) .*/\1/p' "$usr/share/doc/sobrimex/NEWS")"
 for lang in "" "fr"; do
   key="Name${lang:+[$lang]}" comment="Comment${lang:+[$lang]}"
   [ -n "$(entry_key "${key//[/\\[}")" ] && pass "desktop entry has $key" || fail "desktop entry lacks $key"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshot software centres show: taken by packaging/screenshot.sh from the real
 # record window, of the size the metainfo announces, with the results of the first values
 # on it (read back by OCR), not the window before its first estimate.

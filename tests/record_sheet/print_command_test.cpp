@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record window's Print command without a printer: the question, the copy of the
 // thirteen field texts, and a print run that finds no printer (this test's CUPS_SERVER
 // leads nowhere).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print run is a module loaded at the first print. Where it cannot be found the
 // Print command fails with a French message for the error report, and the record is
 // left as it was; with the module in Qt's library paths the same call reaches the print

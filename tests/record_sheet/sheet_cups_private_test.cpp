@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print command on a print server whose state the test sets: run by
 // tests/support/with_servers.py, which starts a cupsd of its own with one queue and no default
 // destination (CUPS_SERVER, PRIVATE_CUPS_QUEUE). Errors travel the way a click's do:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print command through a real print server: a cupsd of this run only
 // (tests/support/with_servers.py), with its default cups-pdf queue "PDF". The job is read
 // back as the server records it (ipptool) and as cups-pdf writes it (pdfinfo, pdftotext).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record sheet as it comes out on paper, without a printer: written to a PDF file and
 // read back with pdftotext, or drawn into an image and read pixel by pixel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the sheet's tests share: reading a PDF back (words with their boxes, pages, page
 // size), the sheet's layout as it must come out on paper, and the print server's record

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program started where no display can be opened, or losing its display while it
 # runs: one French line on standard error naming what is wrong, exit code 1, no abort and
 # none of Qt's (or its libraries') English messages.

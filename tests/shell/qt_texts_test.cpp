@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts are French whatever the regional settings: the edit menu of a field and
 // the buttons of Qt's standard dialogs come from Qt's French catalogue.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up failures: the box "Erreur d'application" and the end of the program.
 #include <QMessageBox>
 #include <QtTest>

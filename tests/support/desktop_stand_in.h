@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stand-in for the desktop services, put in force for its lifetime. By default every
 // request goes on to the services that were in force before it (in the end the

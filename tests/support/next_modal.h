@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the next modal window from inside its own event loop, as a person at the
 // screen would: the tests of the message boxes and dialogs that really open.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the files of two builds byte for byte, one line each.
 #   tests/support/same_bytes.sh FIRST_FOLDER SECOND_FOLDER FILE...
 # FILE is a path relative to both folders. A .deb that differs is opened to name the

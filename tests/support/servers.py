@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The servers the program's tests run it against, one way to start each.
 
 - Xvfb: a private X server; it picks a free display itself (-displayfd), so servers that

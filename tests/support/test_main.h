@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main of a Qt test of the program's windows: the program's own application object,
 // so a failure leaving a handler is shown by the error report as in the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a command against servers of its own, started before it and ended after it.
 
     with_servers.py [--xvfb] [--cupsd QUEUE[,QUEUE...]] [--default QUEUE] [--rejecting QUEUE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on the X display in DISPLAY with the desktop's font resolution set to DPI,
 # as desktop settings do it: "Xft.dpi" in the root window's resources, which Qt turns into
 # its pixel ratio (144 dpi gives 1.5). The server must keep the root window's properties

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout's fonts as the windows ask for them.
 // - Bold type drawn in the system's own bold face: a face lighter than Qt's bold (URW
 //   Bookman Demi for Bookman Old Style) is asked for by its style and its own weight, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer of the Linux desktop against a stand-in "xchm" put first on PATH: the
 // arguments it is started with (no shell in between), one viewer at a time, the viewers
 // ended by close-all, the desktop's handler when no viewer is installed, and the message

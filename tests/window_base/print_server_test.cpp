@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the print server the settings point at answers, and when its silence is an
 // error (a server set up there but stopped) rather than the absence of any printer (no
 // server set up at all).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The regional short date format as the date fields use it: digits only, the year in full.
 #include <QtTest>
 

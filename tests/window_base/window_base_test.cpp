@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every window uses: the error report, the question dialog, the regional settings
 // and the decorative pieces (gradient, shadowed title, link label).
 #include <QClipboard>

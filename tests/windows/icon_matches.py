@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whether a window's 32 x 32 icon, as X holds it (xprop -notype 32c _NET_WM_ICON), is the
 program's icon picture (raw RGBA bytes of the 32 x 32 PNG, from ImageMagick).
 

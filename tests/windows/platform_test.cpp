@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows desktop services, under wine: which link targets reach the system shell,
 // the spooler's state words read as refusals, the regional settings followed when Windows
 // announces a change, and the help viewer loaded only when help is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record sheet printed through wine's spooler to a print server of the test's own
 // (queues PDF, which takes jobs, and Refus, which rejects them): the sheet goes out, or
 // the refusal is reported as on Linux, "L'imprimante « … » a refusé la fiche : …".

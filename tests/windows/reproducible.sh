@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build is reproducible: built a second time from the same sources, in another
 # folder, with another umask, at another time, the program, its help file, the installer
 # and the MSI package are the same bytes as the first build's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows stage of the test command: the installer built with mingw-w64 and makensis
 # (packaging/windows/build-installer.sh), the cross-built test programs under wine, then
 # the installer and the program end to end under wine (tests/e2e/test_wine_session.py); then the build again

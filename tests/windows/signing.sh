@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Signing: with a throwaway code signing certificate made here, the Windows build signs the
 # program, the installer and the MSI package, and osslsigncode verifies each signature
 # against that certificate.

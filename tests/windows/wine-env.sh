@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced: the environment every wine run of the tests gets. Wine keeps all it writes in
 # the given prefix, and the home and desktop folders it would fill (menu entries, icons,
 # file associations) are the given folder's: nothing reaches the real home. Wine's menu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the private wine prefix the Windows tests run in, once: WINEPREFIX=FOLDER.
 #   tests/windows/wine-prefix.sh FOLDER
 # Its home folder is FOLDER.home. No Mono or Gecko installer is offered (they are not

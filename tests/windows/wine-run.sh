@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under wine with the given folders on wine's DLL search path.
 #   tests/windows/wine-run.sh [--show FILE] FOLDER... -- PROGRAM [ARGUMENT...]
 # --show FILE: prints FILE after the run (a Qt test's log: under wine, Qt's test output

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The audit's cases: generates number-text cases, runs them through the audit driver and
 checks every answer against the exact model (../exact_model.py, which runs this as
 "exact_model.py audit DRIVER [--seed N] [--scale K] [--show M]"). main() returns 0 when every

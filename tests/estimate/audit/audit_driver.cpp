@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads number-text cases on stdin, one a line, and prints what the library gives for each,
 // so that a separate exact model can check the results bit for bit.
 //

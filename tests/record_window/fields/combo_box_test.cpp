@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drop-down lists: entries and selection without events, selection by typed prefix with
 // its 500 ms pause, the opened list's rows, the look, and right-clicks left to the window.
 #include <QApplication>

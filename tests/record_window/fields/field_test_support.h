@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the field-kind tests: the regional settings of the run, stand-ins for
 // the beep, the error report, the edit menu and the drag, and a small window that makes

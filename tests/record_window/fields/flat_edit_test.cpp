@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every flat field shares: the frame and field colours, the heights, Tab and click
 // entry, capitals, the read-only display fields with their drag, and where a right-click
 // goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date fields: fitting a written text to the mask, typing over positions, the changed
 // mark, Escape, the check of a changed date when it is left, and the read-only variant.
 #include <QAbstractItemView>

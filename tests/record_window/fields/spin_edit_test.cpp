@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spin fields: the number of a text, arrow steps with their bounds, the bounds applied on
 // leaving the field, the key filter, and the two small buttons with their auto-repeat.
 #include <QClipboard>

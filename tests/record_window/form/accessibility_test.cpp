@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record window as a screen reader's interfaces give it (Qt's accessibility layer,
 // offscreen): the frame and what it leaves out, the silent tab stop, the picture buttons
 // and their press, unavailable under a modal window, the lists and the choice of an

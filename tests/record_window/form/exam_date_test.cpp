@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exam date the window shows for the day it is opened on, under regional short date
 // formats with a two-digit year and a four-digit one, for days and months of one digit
 // and of two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record window on a high-density screen (run with QT_SCALE_FACTOR 1.25, 1.5, 2 and 3,
 // and on an X server whose desktop asks for Xft.dpi 144; at 1 for the 96-dpi look it
 // keeps), read back pixel by pixel:

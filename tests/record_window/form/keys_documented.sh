@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The commands' keys of the record window's layout table are those the help page on the
 # commands and the manual page list: each key with its command's caption.
 #   keys_documented.sh SOURCE_FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record window: its initial state, the tab order, the stacking of its items, the
 // gradient it draws, and its commands (New, Calculate, Print, About, Help, Quit), with
 // recording stand-ins in place of the message boxes, the help viewer and the edit menus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record window as the program builds it, for the tests of the window: the About
 // window and the sheet it is handed live for the whole test run, a new window for each

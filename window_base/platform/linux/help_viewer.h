@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help viewer on Linux: the help file "sobrimex.chm" opens in a CHM viewer, an
 // outside program (xchm, looked up on PATH) started without a shell, the file name as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop services on Linux: Qt's beep, links through the desktop's handlers, the
 // CHM viewer for the help file.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print server's answer on Linux: Qt hands the job to CUPS without looking at its
 // answer, which the CUPS library keeps as the last status of the thread
 // (cupsLastError, cupsLastErrorString). The library is the one Qt's print support has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system on Linux: on X11 the connection Qt's xcb platform holds, whose error
 // state says the server has gone, and the WM_DELETE_WINDOW requests it receives. Other
 // platforms (Wayland, offscreen) report neither.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_base/platform/windows/html_help.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's HTML Help viewer: HtmlHelpW of hhctrl.ocx, loaded at the first call that
 // opens help, so a program that never shows help never loads it.

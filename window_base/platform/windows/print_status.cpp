@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print server's answer on Windows: Qt hands the sheet to the spooler (StartDoc ...
 // EndDoc) and does not look at the outcome. The spooler keeps it in the default
 // printer's state and in the job's own state in the printer's queue: a printer that is in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the spooler's state words of a printer and of a job read as the reason a sheet was
 // refused; nothing when they tell of no refusal.

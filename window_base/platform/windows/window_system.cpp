@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system on Windows is the system itself: its connection cannot be lost, and
 // a close request for the main window is its WM_CLOSE message.
 #include <QAbstractNativeEventFilter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop services on Windows: the system beep, links through the system shell, the
 // system's HTML Help viewer for the help file, and the system's announcement that the
 // regional settings changed.
