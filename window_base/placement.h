@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's windows open: on the monitor of the window the user works in,
 // centred there, and never with their top-left corner (the record window's title and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help on a real X server, the program started from a folder that holds no help file:
 the Aide picture opens the program's own help in one viewer, which further requests (F1,
 Aide) bring in front of the record window instead of starting another; and without any

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The record window's drop-down lists under real input on the X server: a wheel notch
 over a list that does not have the keyboard leaves its choice, and so the estimate, as
 they were; a list opened by a click starts on its chosen entry (Entrée keeps it, Down

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on desktops other than the one its layout was drawn on: a dark theme
 (the fields on screen, the sheet on a print server of the run's own),
 a high-density screen smaller than the window, two monitors on one X screen, and a tiling

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program printing through a print server of the run's own that hangs (SIGSTOP: its
 socket is there, nothing answers), as a network print server that has gone away does.
 Imprimer and Oui: while the program waits for the server, the record window repaints

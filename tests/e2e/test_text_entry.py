@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Text that does not come from plain key presses, on the real program: a French keyboard
 with dead keys (the X keyboard map set to fr, a compose table of the run's own), cells
 pasted as a spreadsheet puts them on the clipboard (xclip, with line breaks and tabs),

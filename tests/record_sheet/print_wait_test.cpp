@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print command's wait for a print server that stops answering, without a server: a
 // print run of the test's own stalls where a real one waits for the server (looking the
 // printer up, reading its description, handing the page over) until the test lets it go.

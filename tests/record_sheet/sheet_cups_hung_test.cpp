@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print server that hangs while the sheet is being handed over to it: run by
 // tests/support/with_servers.py, which starts a cupsd of its own with the default queue
 // PDF (CUPS_SERVER; SOBRIMEX_TEST_CUPSD_CONTROL hangs and wakes it). The program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that enters a field other than by a plain key press: an input method's commit (a
 // dead key), the clipboard by key or edit menu, a drop, a reader's edit. Each way follows
 // the field's kind (capitals, the characters a spin field takes, the date's mask), every
