@@ -46,15 +46,26 @@ make_root() {
   }
   mv "$partial" "$base"
 }
+# The root's lock: held exclusively while the root is made (two runs that need it wait
+# for one maker), shared by every run that uses it, for as long as it runs.
+mkdir -p "$cache/roots"
+exec 9>>"$base.lock"
 if [ ! -d "$base" ]; then
-  echo "[clean-root] making the $suite root from the package list ($base)" >&2
-  # One maker at a time: two runs that need the same root wait for it.
-  mkdir -p "$cache/roots"
-  exec 9>"$base.lock"
-  flock 9
-  [ -d "$base" ] || make_root
-  exec 9>&-
+  flock -x 9
+  if [ ! -d "$base" ]; then
+    echo "[clean-root] making the $suite root from the package list ($base)" >&2
+    make_root
+  fi
 fi
+flock -s 9
+
+# Roots of this release made from older lists go, once no run uses them.
+for old in "$cache/roots/$suite"-*; do
+  [ -d "$old" ] && [ "$old" != "$base" ] && [ "${old%.partial}" = "$old" ] || continue
+  if (flock -n -x 8 || exit 1; rm -rf --one-file-system "$old" "$old.log") 8>>"$old.lock"; then
+    rm -f "$old.lock"
+  fi
+done
 
 # The run's own layer over the cached root, and its mount point.
 run=$(mktemp -d "$cache/roots/run.XXXXXX")
