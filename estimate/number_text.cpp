@@ -76,9 +76,10 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n) {
   const std::uint64_t magnitude =
       n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   if (magnitude >= 5120) return n > 0 ? Extended::Infinity() : Extended(0);
-  const std::size_t a = magnitude % 32;
-  const std::size_t b = (magnitude / 32) % 16;
-  const std::size_t c = magnitude / 512;
+  // Below 5120: each index is small, whatever the width of std::size_t.
+  const auto a = static_cast<std::size_t>(magnitude % 32);
+  const auto b = static_cast<std::size_t>((magnitude / 32) % 16);
+  const auto c = static_cast<std::size_t>(magnitude / 512);
   if (n > 0) {
     x *= pow10::kUnits[a];
     if (b != 0) x *= pow10::kThirtySeconds[b - 1];
