@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the clean Debian 12 root the source package is built in: a buildd root from
-# Debian's archive (mmdebstrap) with the build dependencies of debian/control installed,
-# kept as a tarball in the cache and reused while it is there. The package build itself
-# then needs no network.
-#   bash scripts/debian-root.sh            # prints the tarball's path on its last line
+# Makes the clean root of a Debian release the source package is built in for that
+# release: a buildd root from Debian's archive (mmdebstrap) with the build dependencies of
+# the release's debian/control (packaging/debian-release.sh) installed, kept as a tarball
+# in the cache and reused while it is there. The package build itself then needs no
+# network.
+#   bash scripts/debian-root.sh [SUITE]    # bookworm (default) or trixie; prints the
+#                                          # tarball's path on its last line
 # SOBRIMEX_CACHE  cache root (default /var/cache/sobrimex)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${SOBRIMEX_CACHE:-/var/cache/sobrimex}
-suite=bookworm
-# The Build-Depends field of debian/control, on one line.
+suite=${1:-bookworm}
+case "$suite" in
+  bookworm) number=12 ;;
+  trixie) number=13 ;;
+  *) echo "no build root for the suite $suite" >&2; exit 1 ;;
+esac
+# The Build-Depends field of the release's debian/control, on one line.
+control=$(bash "$root/packaging/debian-release.sh" control "$suite")
 deps=$(sed -n '/^Build-Depends:/,/^[A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depends://;p;d};/^[A-Za-z-]*:/d;p}' \
-  "$root/debian/control" | tr -s ' \n' ' ' | sed 's/^ *//;s/ *$//')
+  <<<"$control" | tr -s ' \n' ' ' | sed 's/^ *//;s/ *$//')
 [ -n "$deps" ] || { echo "no Build-Depends in debian/control" >&2; exit 1; }
 # A new set of build dependencies makes a new root.
 key=$(printf '%s\n' "$suite" buildd "$deps" | sha1sum | cut -c1-8)
-tarball="$cache/debian-12-build-$key.tar"
+tarball="$cache/debian-$number-build-$key.tar"
 if [ -f "$tarball" ]; then echo "$tarball"; exit 0; fi
 
 command -v mmdebstrap >/dev/null || { echo "mmdebstrap not found (package mmdebstrap)" >&2; exit 1; }

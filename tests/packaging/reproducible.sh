@@ -6,17 +6,20 @@
 #    another path, cloned and built with umask 002, in another folder of the root;
 #  - and when dpkg-buildpackage builds them again from the unpacked .dsc alone, as a user
 #    who is not root (as sbuild's unshare mode does), in a folder of a random name.
-#   tests/packaging/reproducible.sh FIRST_OUT SECOND_OUT
-# FIRST_OUT holds the first build (packaging/build-deb.sh, from a clean clone with umask
-# 022, as CI's checkout is); the others go to SECOND_OUT and SECOND_OUT/from-dsc.
+#   tests/packaging/reproducible.sh SUITE FIRST_OUT SECOND_OUT
+# SUITE is the Debian release the packages are for (bookworm or trixie); FIRST_OUT holds
+# the first build (packaging/build-deb.sh SUITE, from a clean clone with umask 022, as CI's
+# checkout is); the others go to SECOND_OUT and SECOND_OUT/from-dsc.
 # Exit code: 0 when every file is the same, 1 otherwise.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-first=$(realpath -m "${1:?usage: reproducible.sh FIRST_OUT SECOND_OUT}")
-second=$(realpath -m "${2:?usage: reproducible.sh FIRST_OUT SECOND_OUT}")
-version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$root/debian/changelog")
-upstream=${version%-*}
+suite=${1:?usage: reproducible.sh SUITE FIRST_OUT SECOND_OUT}
+first=$(realpath -m "${2:?usage: reproducible.sh SUITE FIRST_OUT SECOND_OUT}")
+second=$(realpath -m "${3:?usage: reproducible.sh SUITE FIRST_OUT SECOND_OUT}")
+version=$(bash "$root/packaging/debian-release.sh" version "$suite") || exit 1
+unstable_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+upstream=${unstable_version%-*}
 arch=$(dpkg --print-architecture)
 # The .buildinfo and .changes files record when and where each build ran: not compared.
 outputs=("sobrimex_${version}_${arch}.deb" "sobrimex-dbgsym_${version}_${arch}.deb"
@@ -30,7 +33,7 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=normal)" ]; then
   echo "note the work tree has changes of its own: the first build is made again from a clean clone"
   (umask 0022 && git clone -q "$root" "$work/first/sobrimex") &&
-    bash "$work/first/sobrimex/packaging/build-deb.sh" "$first" >/dev/null ||
+    bash "$work/first/sobrimex/packaging/build-deb.sh" "$suite" "$first" >/dev/null ||
     { echo "FAIL the first package build, from a clean clone"; exit 1; }
 fi
 
@@ -40,7 +43,7 @@ fi
 clone="$work/elsewhere/deeper/sobrimex-clone"
 (umask 0002 && git clone -q "$root" "$clone" &&
   SOBRIMEX_BUILD_PATH=/build/second-build/sobrimex-elsewhere SOBRIMEX_UMASK=0002 DEB_BUILD_OPTIONS=nocheck \
-    bash "$clone/packaging/build-deb.sh" "$second" >/dev/null) || { echo "FAIL the second package build"; status=1; }
+    bash "$clone/packaging/build-deb.sh" "$suite" "$second" >/dev/null) || { echo "FAIL the second package build"; status=1; }
 echo "--- a clean clone elsewhere, umask 002, another folder of the root"
 bash "$root/tests/support/same_bytes.sh" "$first" "$second" "${outputs[@]}" || status=1
 
@@ -49,7 +52,7 @@ echo "--- from the unpacked .dsc, as a user who is not root, in a random folder"
 third="$second/from-dsc"
 rm -rf "$third"
 mkdir -p "$third"
-tarball=$(bash "$root/scripts/debian-root.sh" | tail -n 1)
+tarball=$(bash "$root/scripts/debian-root.sh" "$suite" | tail -n 1)
 scratch="$work/root"
 mkdir -p "$scratch"
 tar -xf "$tarball" -C "$scratch"
