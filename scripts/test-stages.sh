@@ -4,9 +4,10 @@
 # (CMakePresets.json: configure, build, CTest): the program with its tests, the sanitizer
 # build, the number texts and estimate on i386, ARM64, 53-bit long double and the portable
 # multiplication (under qemu-user), a bounded fuzzing run; then the Windows installer with
-# its tests under wine, and last the Debian package installed, tried and purged. Each test
-# that needs a server (X, print, compositor, accessibility bus) starts a private one of its
-# own. Every tool comes from the root's packages: one missing fails its stage.
+# its tests under wine, and last the Debian 12 package (scripts/test-package.sh) built,
+# installed, tried and purged. Each test that needs a server (X, print, compositor,
+# accessibility bus) starts a private one of its own. Every tool comes from the root's
+# packages: one missing fails its stage.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -57,19 +58,7 @@ step "fuzzing the number texts and the extended arithmetic"
 workflow fuzzing || status=1
 
 # Last, so that a system install never hides a fault of the build tree.
-step "Debian package: the source package built in a clean Debian 12 root, lintian, apt-get install, the installed program, apt-get purge"
-if deb=$(bash packaging/build-deb.sh "$root/build-deb" | tail -n 1); then
-  # The package is installed in this run's own root, which goes with the run.
-  /usr/bin/python3 -B -m pytest -p no:cacheprovider -q -ra \
-    -W ignore::DeprecationWarning --rootdir="$root/tests/e2e" --deb="$deb" --shots="$root/build-deb/screenshots" \
-    tests/e2e/test_installed_package.py || status=1
-  step "Debian package: its autopkgtest (debian/tests), the package installed in this run's root"
-  autopkgtest --quiet "$deb" "$root/build-deb/$(basename "${deb%_*}").dsc" -- null || status=1
-  step "Debian package: built again elsewhere in the root, the same bytes"
-  bash tests/packaging/reproducible.sh "$root/build-deb" "$root/build-deb-again" || status=1
-else
-  status=1
-fi
+bash scripts/test-package.sh bookworm || status=1
 
 echo
 if [ "$status" -eq 0 ]; then echo "All test stages passed."; else echo "Some test stage failed."; fi

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The test command: every test stage (scripts/test-stages.sh) in a clean Debian 12 root,
-# and the native workflow in a clean Debian 13 root beside it, each made from the package
-# list of scripts/install-deps.sh (scripts/clean-root.sh), so that nothing installed by
-# hand on this machine decides a result. The machine itself needs only what makes and
-# enters roots.
+# and beside it, in clean Debian 13 roots, the native workflow and then the Debian 13
+# package stage (scripts/test-package.sh); each root is made from the package list of
+# scripts/install-deps.sh (scripts/clean-root.sh), so that nothing installed by hand on
+# this machine decides a result. The machine itself needs only what makes and enters
+# roots.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -29,8 +30,18 @@ logs=$root/build-logs
 mkdir -p "$logs"
 
 # Debian 13 beside Debian 12: the program and every test of its native workflow, built
-# against that release's Qt in its own clean root, while the Debian 12 stages run.
-in_root trixie cmake --workflow --preset debian13 >"$logs/debian13.log" 2>&1 &
+# against that release's Qt in its own clean root, then the Debian 13 package built, and
+# installed and tried in another clean root, while the Debian 12 stages run. Its exit code
+# says which failed: 1 the workflow, 2 the package stage, 3 both.
+debian13_job() {
+  local workflow package
+  in_root trixie cmake --workflow --preset debian13 >"$logs/debian13.log" 2>&1
+  workflow=$?
+  in_root trixie bash scripts/test-package.sh trixie >"$logs/debian13-package.log" 2>&1
+  package=$?
+  return $(((workflow != 0) + 2 * (package != 0)))
+}
+debian13_job &
 debian13=$!
 
 status=0
@@ -38,7 +49,9 @@ in_root bookworm bash scripts/test-stages.sh || status=1
 
 echo
 echo "=== the program and its tests on Debian 13 (clean Debian 13 root, build-debian13/)"
-if wait "$debian13"; then
+wait "$debian13"
+debian13_status=$?
+if [ $((debian13_status & 1)) -eq 0 ]; then
   sed -n '/tests passed/,$p' "$logs/debian13.log"
 else
   if grep -q 'tests passed' "$logs/debian13.log"; then
@@ -47,6 +60,16 @@ else
     tail -n 80 "$logs/debian13.log"
   fi
   echo "debian13: FAILED (log: $logs/debian13.log)"
+  status=1
+fi
+echo
+echo "=== the Debian 13 package (clean Debian 13 roots, build-deb13/)"
+# The pieces' times and pytest's summary; the whole output when it failed.
+if [ $((debian13_status & 2)) -eq 0 ]; then
+  grep -E '^(---|=+ .* (passed|failed|skipped))' "$logs/debian13-package.log"
+else
+  tail -n 80 "$logs/debian13-package.log"
+  echo "debian13 package: FAILED (log: $logs/debian13-package.log)"
   status=1
 fi
 echo

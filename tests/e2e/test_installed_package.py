@@ -91,13 +91,30 @@ def package(deb, check):
     purge()
 
 
+def release():
+    """The Debian release this machine runs (its code name) and the version of the package
+    built for it."""
+    with open("/etc/os-release") as f:
+        fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    suite = fields.get("VERSION_CODENAME", "").strip('"')
+    version = subprocess.run(["bash", os.path.join(SOURCE, "packaging", "debian-release.sh"), "version", suite],
+                             capture_output=True, text=True)
+    assert version.returncode == 0, f"no package version for Debian {suite!r}: {version.stderr}"
+    return suite, version.stdout.strip()
+
+
 def test_package_files(deb, check):
-    """The files beside the package: its name, lintian on all three, the debug symbols."""
+    """The files beside the package: its name (the version built for this machine's
+    release), lintian on all three, the debug symbols."""
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True).stdout.strip()
-    check.equal("package file name", f"sobrimex_2.2-1_{arch}.deb", os.path.basename(deb))
+    suite, version = release()
+    check.equal(f"package file name (the package for Debian {suite})", f"sobrimex_{version}_{arch}.deb",
+                os.path.basename(deb))
+    field = subprocess.run(["dpkg-deb", "-f", deb, "Version"], capture_output=True, text=True).stdout.strip()
+    check.equal("the package's Version field", version, field)
     folder = os.path.dirname(deb)
-    changes = os.path.join(folder, f"sobrimex_2.2-1_{arch}.changes")
-    dbgsym = os.path.join(folder, f"sobrimex-dbgsym_2.2-1_{arch}.deb")
+    changes = os.path.join(folder, f"sobrimex_{version}_{arch}.changes")
+    dbgsym = os.path.join(folder, f"sobrimex-dbgsym_{version}_{arch}.deb")
     # lintian on the source package and both binary packages: nothing at all
     # (--pedantic and -I: every remark counts; the two overrides in debian/ say why).
     if check(f"{changes} beside the package", os.path.isfile(changes)):
