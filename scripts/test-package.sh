@@ -9,7 +9,7 @@
 # Prints how long each piece took. Exit code: 0 when every piece passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 suite=${1:?a Debian suite: bookworm or trixie}
 case "$suite" in
   bookworm) number=12 out=$root/build-deb ;;

@@ -64,9 +64,10 @@ else
 fi
 echo
 echo "=== the Debian 13 package (clean Debian 13 roots, build-deb13/)"
-# The pieces' times and pytest's summary; the whole output when it failed.
+# The pieces' times, pytest's summary and the autopkgtest's result; the log's end when
+# it failed.
 if [ $((debian13_status & 2)) -eq 0 ]; then
-  grep -E '^(---|=+ .* (passed|failed|skipped))' "$logs/debian13-package.log"
+  grep -E '^(--- |[0-9]+ passed|installed-program )' "$logs/debian13-package.log"
 else
   tail -n 80 "$logs/debian13-package.log"
   echo "debian13 package: FAILED (log: $logs/debian13-package.log)"
