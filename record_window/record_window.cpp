@@ -19,10 +19,14 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 #include "about_window/about_window.h"
 #include "assets/artwork.h"
+#include "estimate/estimate.h"
 #include "estimate/number_text.h"
+#include "estimate/record.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/accessible_controls.h"
 #include "record_window/flat_combo_box.h"
@@ -389,7 +393,7 @@ void RecordWindow::ConnectComponents() {
 }
 
 void RecordWindow::ShowInitialState(const QDate& examDay) {
-  FieldLook(RowOf(SheetValue::ExamDate))->SetText(RegionalShortDate(examDay));
+  FieldLook(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay));
   // FormCreate's choices in the lists, telling no one.
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (kRecordLayout[row].kind != ComponentKind::List) continue;
@@ -411,13 +415,37 @@ void RecordWindow::Run(Command command) {
     case Command::Quit: Quit(); break;
   }
 }
-void RecordWindow::Calculate() { sobrimex::RunEstimate(*this, sobrimex::Regional().numberFormat); }
+Record RecordWindow::ReadRecord() const {
+  Record::Texts texts;
+  for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
+    if (const std::optional<RecordField> field = kRecordLayout[row].field)
+      texts[IndexOf(*field)] = FieldLook(row)->Text().toStdString();
+  }
+  return Record(std::move(texts));
+}
+
+void RecordWindow::ShowWritten(const Record& record) {
+  for (const RecordField field : record.Written())
+    FieldLook(RowOf(field))->SetText(QString::fromStdString(record.Text(field)));
+}
+
+void RecordWindow::Calculate() {
+  Record record = ReadRecord();
+  // The results written before a failing step stay shown under the error report.
+  try {
+    sobrimex::RunEstimate(record, sobrimex::Regional().numberFormat);
+  } catch (...) {
+    ShowWritten(record);
+    throw;
+  }
+  ShowWritten(record);
+}
 
 void RecordWindow::New() {
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (const char* text = kRecordLayout[row].newText) FieldLook(row)->SetText(Utf8(text));
   }
-  widgets_[RowOf(SheetValue::Surname)]->setFocus(Qt::OtherFocusReason);
+  widgets_[RowOf(RecordField::Surname)]->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordWindow::Help() {
@@ -447,12 +475,6 @@ void RecordWindow::Quit() {
 }
 
 void RecordWindow::HelpFromKey() { sobrimex::Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
-
-std::string RecordWindow::Text(EstimateField field) { return FieldLook(RowOf(field))->Text().toStdString(); }
-
-void RecordWindow::SetText(EstimateField field, const std::string& text) {
-  FieldLook(RowOf(field))->SetText(QString::fromStdString(text));
-}
 
 bool RecordWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);

@@ -7,9 +7,8 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
-#include <string>
 
-#include "estimate/estimate.h"
+#include "estimate/record.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/layout.h"
 #include "window_base/decor.h"
@@ -19,7 +18,7 @@ namespace sobrimex {
 class AboutWindow;
 class FlatLook;
 
-class RecordWindow : public QWidget, public sobrimex::EstimateFields {
+class RecordWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -56,13 +55,11 @@ class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   void Help();       // the Aide picture: the help file's index (the working folder's, else the program's)
   void Quit();       // the Quitter picture and a right-click outside the fields
 
+  // The record as the fields show it now, each field read once, through the rows.
+  Record ReadRecord() const;
   // The thirteen sheet values as the fields show them now, each field read once, in the
   // sheet's order.
   SheetValues CollectSheetValues() const;
-
-  // sobrimex::EstimateFields
-  std::string Text(sobrimex::EstimateField field) override;
-  void SetText(sobrimex::EstimateField field, const std::string& text) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -78,6 +75,8 @@ class RecordWindow : public QWidget, public sobrimex::EstimateFields {
   // The relations between the rows: the tab order, and the captions of fields and pictures.
   void ConnectComponents();
   void ShowInitialState(const QDate& examDay);
+  // Shows in the fields the texts written into the record, in the order of the writes.
+  void ShowWritten(const Record& record);
   void HelpFromKey();
   void Run(Command command);
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,28 +135,21 @@ void BM_snprintf15(benchmark::State& state) {
 }
 BENCHMARK(BM_snprintf15);
 
-class Fields : public sobrimex::EstimateFields {
- public:
-  std::string Text(sobrimex::EstimateField field) override { return texts[field]; }
-  void SetText(sobrimex::EstimateField field, const std::string& text) override { texts[field] = text; }
-  std::map<sobrimex::EstimateField, std::string> texts;
-};
-
-// One complete run: 70,5 kg, 9,6 degrees, 330 ml, Masculin.
-template <typename Run>
-void RunEstimateWith(benchmark::State& state, Run run) {
-  using F = sobrimex::EstimateField;
-  Fields fields;
-  fields.texts = {{F::Weight, "70,5"}, {F::Strength, "9,6"}, {F::Volume, "330"}, {F::Sex, "Masculin"}};
-  for (auto _ : state) {
-    run(fields);
-    benchmark::DoNotOptimize(fields.texts[F::BloodAlcohol]);
-  }
-}
-
+// One complete run: 70,5 kg, 9,6 degrees, 330 ml, Masculin, on a record of its own as
+// the window reads one for each run.
 void BM_RunEstimate(benchmark::State& state) {
+  using F = sobrimex::RecordField;
   const sobrimex::NumberFormat comma(U',');
-  RunEstimateWith(state, [&](Fields& fields) { sobrimex::RunEstimate(fields, comma); });
+  sobrimex::Record::Texts texts;
+  texts[sobrimex::IndexOf(F::Weight)] = "70,5";
+  texts[sobrimex::IndexOf(F::Strength)] = "9,6";
+  texts[sobrimex::IndexOf(F::Volume)] = "330";
+  texts[sobrimex::IndexOf(F::Sex)] = "Masculin";
+  for (auto _ : state) {
+    sobrimex::Record record(texts);
+    sobrimex::RunEstimate(record, comma);
+    benchmark::DoNotOptimize(record.Text(F::BloodAlcohol));
+  }
 }
 BENCHMARK(BM_RunEstimate);
 

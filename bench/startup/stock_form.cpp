@@ -295,7 +295,7 @@ class Form : public GradientWindow {
         spin->setRange(row.spin.minValue, row.spin.maxValue);
         spin->setSingleStep(row.spin.increment);
         spin->setValue(row.spin.value);
-        if (row.estimate == sobrimex::EstimateField::Volume) volume_ = spin;
+        if (row.field == sobrimex::RecordField::Volume) volume_ = spin;
         field = spin;
         break;
       }
@@ -305,17 +305,17 @@ class Form : public GradientWindow {
         spin->setSingleStep(row.spin.increment / 10.0);
         spin->setValue(row.spin.value / 10.0);
         spin->setDecimals(2);
-        if (row.estimate == sobrimex::EstimateField::Weight) weight_ = spin;
-        if (row.estimate == sobrimex::EstimateField::Strength) strength_ = spin;
+        if (row.field == sobrimex::RecordField::Weight) weight_ = spin;
+        if (row.field == sobrimex::RecordField::Strength) strength_ = spin;
         field = spin;
         break;
       }
       default: {
         auto* line = new QLineEdit(text, this);
         line->setReadOnly(row.readOnly);
-        if (row.estimate == sobrimex::EstimateField::AlcoholMass) mass_ = line;
-        if (row.estimate == sobrimex::EstimateField::Energy) energy_ = line;
-        if (row.estimate == sobrimex::EstimateField::BloodAlcohol) level_ = line;
+        if (row.field == sobrimex::RecordField::AlcoholMass) mass_ = line;
+        if (row.field == sobrimex::RecordField::Energy) energy_ = line;
+        if (row.field == sobrimex::RecordField::BloodAlcohol) level_ = line;
         field = line;
         break;
       }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,57 +14,32 @@
 namespace sobrimex::testing {
 namespace {
 
-using F = EstimateField;
-
-// The record window's fields as plain texts, with a log of every read and write.
-class MemoryFields : public EstimateFields {
- public:
-  std::string Text(EstimateField field) override {
-    log.push_back("read " + Name(field));
-    return texts[field];
-  }
-  void SetText(EstimateField field, const std::string& text) override {
-    log.push_back("write " + Name(field));
-    texts[field] = text;
-  }
-  static std::string Name(EstimateField field) {
-    switch (field) {
-      case F::Weight: return "Edit5";
-      case F::Strength: return "EditFloat";
-      case F::Volume: return "Edit1";
-      case F::Sex: return "FlatComboBox1";
-      case F::AlcoholMass: return "FlatEdit";
-      case F::Energy: return "Edit12";
-      case F::DistributionVolume: return "FlatEdit2";
-      case F::BloodAlcohol: return "FlatEdit3";
-    }
-    return "?";
-  }
-
-  std::map<EstimateField, std::string> texts;
-  std::vector<std::string> log;
-};
+using F = RecordField;
 
 constexpr const char* kUnchanged = "(unchanged)";
 
+// A record of the window: the estimate's inputs, every other field holding a marker so
+// "unchanged" shows.
+Record Filled(const std::string& weight, const std::string& strength, const std::string& volume,
+              const std::string& sex) {
+  Record::Texts texts;
+  texts.fill(kUnchanged);
+  texts[IndexOf(F::Weight)] = weight;
+  texts[IndexOf(F::Strength)] = strength;
+  texts[IndexOf(F::Volume)] = volume;
+  texts[IndexOf(F::Sex)] = sex;
+  return Record(texts);
+}
+
 class Estimate : public ::testing::Test {
  protected:
-  // Inputs, and result fields holding a marker so "unchanged" shows.
   void Fill(const std::string& weight, const std::string& strength, const std::string& volume, const std::string& sex) {
-    fields_.texts = {{F::Weight, weight},
-                     {F::Strength, strength},
-                     {F::Volume, volume},
-                     {F::Sex, sex},
-                     {F::AlcoholMass, kUnchanged},
-                     {F::Energy, kUnchanged},
-                     {F::DistributionVolume, kUnchanged},
-                     {F::BloodAlcohol, kUnchanged}};
-    fields_.log.clear();
+    record_ = Filled(weight, strength, volume, sex);
   }
-  std::string Result(EstimateField field) { return fields_.texts[field]; }
+  std::string Result(RecordField field) { return record_.Text(field); }
 
   const NumberFormat comma_{U','};
-  MemoryFields fields_;
+  Record record_;
 };
 
 struct Row {
@@ -109,7 +85,7 @@ TEST_F(Estimate, CompleteRuns) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume + " / " + row.sex);
     Fill(row.weight, row.strength, row.volume, row.sex);
-    ASSERT_NO_THROW(RunEstimate(fields_, comma_));
+    ASSERT_NO_THROW(RunEstimate(record_, comma_));
     EXPECT_EQ(Result(F::AlcoholMass), row.alcohol);
     EXPECT_EQ(Result(F::Energy), row.energy);
     EXPECT_EQ(Result(F::DistributionVolume), row.hidden);
@@ -148,7 +124,7 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
     std::string message;
     bool overflow = false;
     try {
-      RunEstimate(fields_, comma_);
+      RunEstimate(record_, comma_);
       ADD_FAILURE() << "no error";
     } catch (const EOverflow& error) {
       overflow = true;
@@ -165,45 +141,115 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
     EXPECT_EQ(Result(F::Weight), row.weight);  // inputs are never rewritten
     EXPECT_EQ(Result(F::Strength), row.strength);
     EXPECT_EQ(Result(F::Volume), row.volume);
+    // What was written before the failing step is noted, for the window to show.
+    const std::vector<RecordField> written =
+        row.alcohol == kUnchanged ? std::vector<RecordField>{} : std::vector<RecordField>{F::AlcoholMass};
+    EXPECT_EQ(record_.Written(), written);
   }
 }
 
-TEST_F(Estimate, ReadsAndWritesInTheFixedOrder) {
-  Fill("70,5", "2,5", "250", "Féminin");
-  RunEstimate(fields_, comma_);
-  const std::vector<std::string> expected = {
-      "read Edit5",         "read EditFloat",     "read Edit1",      "write FlatEdit", "read FlatEdit",  "write Edit12",
-      "read FlatComboBox1", "read FlatComboBox1", "write FlatEdit2", "read FlatEdit2", "write FlatEdit3"};
-  EXPECT_EQ(fields_.log, expected);
+// The writes, in their fixed order, as the window shows them; no other field is touched.
+TEST_F(Estimate, WritesInTheFixedOrder) {
+  struct OrderRow {
+    const char* weight;
+    const char* sex;
+    std::vector<RecordField> written;
+  };
+  const OrderRow rows[] = {
+      {"70,5", "Féminin", {F::AlcoholMass, F::Energy, F::DistributionVolume, F::BloodAlcohol}},
+      {"70,5", "Masculin", {F::AlcoholMass, F::Energy, F::DistributionVolume, F::BloodAlcohol}},
+      {"0", "Masculin", {F::AlcoholMass, F::Energy, F::DistributionVolume}},
+      {"70,5", "", {F::AlcoholMass, F::Energy}},
+  };
+  for (const OrderRow& row : rows) {
+    SCOPED_TRACE(std::string(row.weight) + " / " + row.sex);
+    Fill(row.weight, "2,5", "250", row.sex);
+    RunEstimate(record_, comma_);
+    EXPECT_EQ(record_.Written(), row.written);
+    for (std::size_t i = 0; i < kRecordFieldCount; ++i) {
+      const auto field = static_cast<RecordField>(i);
+      const bool input = field == F::Weight || field == F::Strength || field == F::Volume || field == F::Sex;
+      if (input || std::find(row.written.begin(), row.written.end(), field) != row.written.end()) continue;
+      EXPECT_EQ(Result(field), kUnchanged) << i;
+    }
+  }
 }
 
-// The read-backs see what the fields hold at that moment, not the values just computed.
-class RewritingFields : public MemoryFields {
- public:
-  void SetText(EstimateField field, const std::string& text) override {
-    MemoryFields::SetText(field, field == F::AlcoholMass ? "10" : text);
-    if (field == F::Energy) texts[F::Sex] = "Féminin";  // changes between the reads
+// The inputs are read weight, strength, volume: the first unreadable one is reported.
+TEST_F(Estimate, ReadsTheInputsInOrder) {
+  struct OrderRow {
+    const char* weight;
+    const char* strength;
+    const char* volume;
+    const char* message;
+  };
+  const OrderRow rows[] = {
+      {"x", "y", "z", "'x' n'est pas une valeur en virgule flottante correcte"},
+      {"70,5", "y", "z", "'y' n'est pas une valeur en virgule flottante correcte"},
+      {"x", "2,5", "z", "'x' n'est pas une valeur en virgule flottante correcte"},
+      {"1E600", "y", "z", "Débordement en virgule flottante"},
+      {"70,5", "1E600", "z", "Débordement en virgule flottante"},
+  };
+  for (const OrderRow& row : rows) {
+    SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume);
+    Fill(row.weight, row.strength, row.volume, "Masculin");
+    try {
+      RunEstimate(record_, comma_);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), row.message);
+    }
+    EXPECT_TRUE(record_.Written().empty());
   }
-};
+}
 
-TEST(EstimateReadBack, UsesTheFieldTexts) {
+// The read-backs take the texts written at 15 digits, not the values just computed: the
+// energy is 7 times the alcohol text, the level the alcohol over the distribution text.
+TEST(EstimateReadBack, UsesTheTextsWritten) {
   const NumberFormat comma(U',');
-  RewritingFields fields;
-  fields.texts = {{F::Weight, "60"}, {F::Strength, "12"}, {F::Volume, "250"}, {F::Sex, "Masculin"}};
-  RunEstimate(fields, comma);
-  EXPECT_EQ(fields.texts[F::Energy], "70");  // 7 x the text read back, not 7 x 24
-  // "Masculin" at the first read ran the men's steps, "Féminin" at the second the women's.
-  EXPECT_EQ(fields.texts[F::DistributionVolume], "36");
-  EXPECT_EQ(fields.texts[F::BloodAlcohol], "0,277777777777778");
+  struct ReadBackRow {
+    const char* weight;
+    const char* strength;
+    const char* volume;
+    const char* alcohol;
+    const char* energy;  // from the computed mass: 0,08 and 35
+    const char* hidden;
+    const char* level;  // from the computed volume: ...884 for the second row
+  };
+  const ReadBackRow rows[] = {
+      {"70,5", "0,285714285714285714", "5", "0,0114285714285714", "0,0799999999999998", "49,35",
+       "0,000231581994499927"},
+      {"14,7142857142857143", "2,5", "250", "5", "35", "10,3", "0,485436893203883"},
+  };
+  for (const ReadBackRow& row : rows) {
+    SCOPED_TRACE(std::string(row.weight) + " / " + row.strength + " / " + row.volume);
+    Record record = Filled(row.weight, row.strength, row.volume, "Masculin");
+    RunEstimate(record, comma);
+    EXPECT_EQ(record.Text(F::AlcoholMass), row.alcohol);
+    EXPECT_EQ(record.Text(F::Energy), row.energy);
+    EXPECT_EQ(record.Text(F::DistributionVolume), row.hidden);
+    EXPECT_EQ(record.Text(F::BloodAlcohol), row.level);
+  }
 }
 
 TEST(EstimateReadBack, WorksUnderThePoint) {
   const NumberFormat point(U'.');
-  MemoryFields fields;
-  fields.texts = {{F::Weight, "70.5"}, {F::Strength, "9.6"}, {F::Volume, "330"}, {F::Sex, "Masculin"}};
-  RunEstimate(fields, point);
-  EXPECT_EQ(fields.texts[F::AlcoholMass], "25.344");
-  EXPECT_EQ(fields.texts[F::BloodAlcohol], "0.51355623100304");
+  Record record = Filled("70.5", "9.6", "330", "Masculin");
+  RunEstimate(record, point);
+  EXPECT_EQ(record.Text(F::AlcoholMass), "25.344");
+  EXPECT_EQ(record.Text(F::BloodAlcohol), "0.51355623100304");
+}
+
+TEST(Record, NotesEveryWriteInOrder) {
+  Record record(Record::Texts{"DUPONT"});
+  EXPECT_EQ(record.Text(F::Surname), "DUPONT");
+  EXPECT_EQ(record.Text(F::Weight), "");
+  EXPECT_TRUE(record.Written().empty());
+  record.SetText(F::Energy, "35");
+  record.SetText(F::AlcoholMass, "5");
+  record.SetText(F::Energy, "36");
+  EXPECT_EQ(record.Text(F::Energy), "36");
+  EXPECT_EQ(record.Written(), (std::vector<RecordField>{F::Energy, F::AlcoholMass, F::Energy}));
 }
 
 TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {

@@ -11,8 +11,8 @@
 #include "estimate/estimate.h"
 
 #include "estimate/number_text.h"
-#include "reference_cases.inc"
 #include "extended_values.h"
+#include "reference_cases.inc"
 
 namespace sobrimex::testing {
 namespace {
@@ -46,15 +46,6 @@ const FormatCase kFormatCases[] = {SOBRIMEX_FORMAT_CASES};
 const ParseCase kParseCases[] = {SOBRIMEX_PARSE_CASES};
 const EstimateCase kEstimateCases[] = {SOBRIMEX_ESTIMATE_CASES};
 
-class Fields : public EstimateFields {
- public:
-  std::string Text(EstimateField field) override { return texts[static_cast<int>(field)]; }
-  void SetText(EstimateField field, const std::string& text) override {
-    texts[static_cast<int>(field)] = text;
-  }
-  std::string texts[8];
-};
-
 TEST(ReferenceModel, FormatRealMatchesEveryCase) {
   for (const FormatCase& c : kFormatCases) {
     const NumberFormat separator(c.separator);
@@ -80,26 +71,26 @@ TEST(ReferenceModel, ParseRealMatchesEveryCase) {
 
 TEST(ReferenceModel, EstimateMatchesEveryCase) {
   const NumberFormat comma(U',');
-  const EstimateField results[] = {EstimateField::AlcoholMass, EstimateField::Energy,
-                                   EstimateField::DistributionVolume, EstimateField::BloodAlcohol};
+  const RecordField results[] = {RecordField::AlcoholMass, RecordField::Energy, RecordField::DistributionVolume,
+                                 RecordField::BloodAlcohol};
   for (const EstimateCase& c : kEstimateCases) {
     SCOPED_TRACE(std::string(c.weight) + " / " + c.strength + " / " + c.volume + " / " + c.sex);
-    Fields fields;
-    fields.texts[static_cast<int>(EstimateField::Weight)] = c.weight;
-    fields.texts[static_cast<int>(EstimateField::Strength)] = c.strength;
-    fields.texts[static_cast<int>(EstimateField::Volume)] = c.volume;
-    fields.texts[static_cast<int>(EstimateField::Sex)] = c.sex;
-    for (EstimateField field : results) fields.SetText(field, "?");
+    Record::Texts texts;
+    texts[IndexOf(RecordField::Weight)] = c.weight;
+    texts[IndexOf(RecordField::Strength)] = c.strength;
+    texts[IndexOf(RecordField::Volume)] = c.volume;
+    texts[IndexOf(RecordField::Sex)] = c.sex;
+    for (RecordField field : results) texts[IndexOf(field)] = "?";
+    Record record(texts);
     bool overflow = false;
     try {
-      RunEstimate(fields, comma);
+      RunEstimate(record, comma);
     } catch (const EOverflow&) {
       overflow = true;
     }
     EXPECT_EQ(overflow, c.overflow);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(fields.texts[static_cast<int>(results[i])], c.results[i] ? c.results[i] : "?")
-          << i;
+      EXPECT_EQ(record.Text(results[i]), c.results[i] ? c.results[i] : "?") << i;
     }
   }
 }

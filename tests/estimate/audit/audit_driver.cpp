@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimate/estimate.h"
@@ -65,37 +65,38 @@ sobrimex::NumberFormat FormatOf(const std::string& hex) {
   return sobrimex::NumberFormat(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
 }
 
-class MapFields : public sobrimex::EstimateFields {
- public:
-  std::map<sobrimex::EstimateField, std::string> texts;
+// The name of a field of the estimate in the audit's lines: its component's.
+std::string Name(sobrimex::RecordField field) {
+  switch (field) {
+    case sobrimex::RecordField::Weight: return "Edit5";
+    case sobrimex::RecordField::Strength: return "EditFloat";
+    case sobrimex::RecordField::Volume: return "Edit1";
+    case sobrimex::RecordField::Sex: return "FlatComboBox1";
+    case sobrimex::RecordField::AlcoholMass: return "FlatEdit";
+    case sobrimex::RecordField::Energy: return "Edit12";
+    case sobrimex::RecordField::DistributionVolume: return "FlatEdit2";
+    case sobrimex::RecordField::BloodAlcohol: return "FlatEdit3";
+    default: return "?";
+  }
+}
+
+// The record's writes, in order, each with its text (the estimate writes a field once);
+// "_" for none.
+std::string Writes(const sobrimex::Record& record) {
   std::string writes;
-  std::string Text(sobrimex::EstimateField field) override { return texts[field]; }
-  void SetText(sobrimex::EstimateField field, const std::string& text) override {
-    texts[field] = text;
+  for (const sobrimex::RecordField field : record.Written()) {
     if (!writes.empty()) writes += ',';
-    writes += Name(field) + "=" + ToHex(text);
+    writes += Name(field) + "=" + ToHex(record.Text(field));
   }
-  static std::string Name(sobrimex::EstimateField field) {
-    switch (field) {
-      case sobrimex::EstimateField::Weight: return "Edit5";
-      case sobrimex::EstimateField::Strength: return "EditFloat";
-      case sobrimex::EstimateField::Volume: return "Edit1";
-      case sobrimex::EstimateField::Sex: return "FlatComboBox1";
-      case sobrimex::EstimateField::AlcoholMass: return "FlatEdit";
-      case sobrimex::EstimateField::Energy: return "Edit12";
-      case sobrimex::EstimateField::DistributionVolume: return "FlatEdit2";
-      case sobrimex::EstimateField::BloodAlcohol: return "FlatEdit3";
-    }
-    return "?";
-  }
-};
+  return writes.empty() ? "_" : writes;
+}
 
 void RunOne(const std::string& line) {
   std::istringstream in(line);
   std::string op;
   in >> op;
   std::string out = "OK ";
-  MapFields fields;
+  sobrimex::Record record;
   try {
     if (op == "P") {
       std::string sep, text;
@@ -131,22 +132,24 @@ void RunOne(const std::string& line) {
     } else if (op == "R") {
       std::string sep, w, s, v, x, hidden, level;
       in >> sep >> w >> s >> v >> x >> hidden >> level;
-      using F = sobrimex::EstimateField;
-      fields.texts[F::Weight] = FromHex(w);
-      fields.texts[F::Strength] = FromHex(s);
-      fields.texts[F::Volume] = FromHex(v);
-      fields.texts[F::Sex] = FromHex(x);
-      fields.texts[F::DistributionVolume] = FromHex(hidden);
-      fields.texts[F::BloodAlcohol] = FromHex(level);
-      sobrimex::RunEstimate(fields, FormatOf(sep));
-      out += fields.writes.empty() ? "_" : fields.writes;
+      using F = sobrimex::RecordField;
+      sobrimex::Record::Texts texts;
+      texts[sobrimex::IndexOf(F::Weight)] = FromHex(w);
+      texts[sobrimex::IndexOf(F::Strength)] = FromHex(s);
+      texts[sobrimex::IndexOf(F::Volume)] = FromHex(v);
+      texts[sobrimex::IndexOf(F::Sex)] = FromHex(x);
+      texts[sobrimex::IndexOf(F::DistributionVolume)] = FromHex(hidden);
+      texts[sobrimex::IndexOf(F::BloodAlcohol)] = FromHex(level);
+      record = sobrimex::Record(std::move(texts));
+      sobrimex::RunEstimate(record, FormatOf(sep));
+      out += Writes(record);
     } else {
       out = "BAD";
     }
   } catch (const sobrimex::EConvertError& e) {
-    out = (op == "R" ? "OK " + (fields.writes.empty() ? "_" : fields.writes) + " " : "") + "ERR C " + ToHex(e.what());
+    out = (op == "R" ? "OK " + Writes(record) + " " : "") + "ERR C " + ToHex(e.what());
   } catch (const sobrimex::EOverflow& e) {
-    out = (op == "R" ? "OK " + (fields.writes.empty() ? "_" : fields.writes) + " " : "") + "ERR O " + ToHex(e.what());
+    out = (op == "R" ? "OK " + Writes(record) + " " : "") + "ERR O " + ToHex(e.what());
   } catch (const std::exception& e) {
     out = "ERR X " + ToHex(e.what());
   }
