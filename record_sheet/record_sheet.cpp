@@ -62,8 +62,8 @@ struct Item {
   Face face;
   Align align;
   Fill fill;
-  const char* caption;              // fixed caption, or the placeholder of a value label
-  std::optional<SheetValue> value;  // the value a value label shows
+  const char* caption;               // fixed caption, or the placeholder of a value label
+  std::optional<RecordField> value;  // the record field a value label shows
 };
 
 constexpr const char* kPlaceholder = "Nom";
@@ -79,48 +79,48 @@ constexpr Item kItems[RecordSheet::kItemCount] = {
     {"QRLabel14", Kind::Label, On::Band, 104, 143, 201, 19, Face::Caption, Align::Left, Fill::White, "Nom",
      std::nullopt},
     {"QRLabel2", Kind::Label, On::Band, 416, 143, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
-     SheetValue::Surname},
+     RecordField::Surname},
     {"QRLabel15", Kind::Label, On::Band, 104, 167, 201, 19, Face::Caption, Align::Left, Fill::White, "Prénom",
      std::nullopt},
     {"QRLabel3", Kind::Label, On::Band, 416, 167, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
-     SheetValue::FirstName},
+     RecordField::FirstName},
     {"QRLabel66", Kind::Label, On::Band, 104, 191, 201, 19, Face::Caption, Align::Left, Fill::White, "Sexe",
      std::nullopt},
     {"QRLabel20", Kind::Label, On::Band, 416, 191, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
-     SheetValue::Sex},
+     RecordField::Sex},
     {"QRLabel16", Kind::Label, On::Band, 104, 215, 201, 19, Face::Caption, Align::Left, Fill::White,
      "Date de naissance", std::nullopt},
     {"QRLabel4", Kind::Label, On::Band, 416, 215, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
-     SheetValue::BirthDate},
+     RecordField::BirthDate},
     {"QRLabel17", Kind::Label, On::Band, 104, 239, 201, 19, Face::Caption, Align::Left, Fill::White,
      "Date de l' examen", std::nullopt},
     {"QRLabel5", Kind::Label, On::Band, 416, 239, 201, 20, Face::Value, Align::Right, Fill::White, kPlaceholder,
-     SheetValue::ExamDate},
+     RecordField::ExamDate},
     {"QRImage2", Kind::Picture, On::Band, 230, 288, 264, 320, Face::None, Align::Centre, Fill::None, nullptr,
      std::nullopt},
     {"QRLabel21", Kind::Label, On::Band, 104, 631, 201, 19, Face::Caption, Align::Left, Fill::White, "Taille",
      std::nullopt},
     {"QRLabel39", Kind::Label, On::Band, 480, 631, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Height},
+     RecordField::Height},
     {"QRLabel28", Kind::Label, On::Band, 552, 631, 65, 20, Face::Value, Align::Right, Fill::White, "cm", std::nullopt},
     {"QRLabel29", Kind::Label, On::Band, 104, 655, 201, 19, Face::Caption, Align::Left, Fill::White, "Poids",
      std::nullopt},
     {"QRLabel7", Kind::Label, On::Band, 480, 655, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Weight},
+     RecordField::Weight},
     {"QRLabel35", Kind::Label, On::Band, 552, 655, 65, 20, Face::Value, Align::Right, Fill::White, "kg", std::nullopt},
     {"QRLabel27", Kind::Label, On::Band, 104, 679, 201, 19, Face::Caption, Align::Left, Fill::White, "Type d' alcool",
      std::nullopt},
     {"QRLabel8", Kind::Label, On::Band, 480, 679, 137, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Drink},
+     RecordField::Drink},
     {"QRLabel22", Kind::Label, On::Band, 104, 703, 201, 19, Face::Caption, Align::Left, Fill::White, "Degré d' alcool",
      std::nullopt},
     {"QRLabel10", Kind::Label, On::Band, 480, 703, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Strength},
+     RecordField::Strength},
     {"QRLabel30", Kind::Label, On::Band, 552, 703, 65, 20, Face::Value, Align::Right, Fill::White, "°", std::nullopt},
     {"QRLabel23", Kind::Label, On::Band, 104, 727, 201, 19, Face::Caption, Align::Left, Fill::White, "Volume ingéré",
      std::nullopt},
     {"QRLabel12", Kind::Label, On::Band, 480, 727, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Volume},
+     RecordField::Volume},
     {"QRLabel31", Kind::Label, On::Band, 552, 727, 65, 20, Face::Value, Align::Right, Fill::White, "ml", std::nullopt},
     {"QRLabel36", Kind::Label, On::Band, 104, 751, 201, 19, Face::Caption, Align::Left, Fill::White,
      "Densité de l' alccol", std::nullopt},
@@ -129,17 +129,17 @@ constexpr Item kItems[RecordSheet::kItemCount] = {
     {"QRLabel9", Kind::Label, On::Band, 104, 783, 201, 19, Face::Caption, Align::Left, Fill::White,
      "Quantité d' alcool", std::nullopt},
     {"QRLabel18", Kind::Label, On::Band, 480, 783, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::AlcoholMass},
+     RecordField::AlcoholMass},
     {"QRLabel32", Kind::Label, On::Band, 552, 783, 65, 20, Face::Value, Align::Right, Fill::White, "g", std::nullopt},
     {"QRLabel6", Kind::Label, On::Page, 142, 845, 201, 19, Face::Caption, Align::Left, Fill::White, "Valeur calorique",
      std::nullopt},
     {"QRLabel24", Kind::Label, On::Page, 518, 845, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::Energy},
+     RecordField::Energy},
     {"QRLabel25", Kind::Label, On::Page, 592, 847, 63, 20, Face::Value, Align::Right, Fill::White, "cal", std::nullopt},
     {"QRLabel26", Kind::Label, On::Page, 142, 869, 201, 19, Face::Caption, Align::Left, Fill::White, "Alcoolémie",
      std::nullopt},
     {"QRLabel33", Kind::Label, On::Page, 518, 869, 65, 20, Face::Value, Align::Left, Fill::White, kPlaceholder,
-     SheetValue::BloodAlcohol},
+     RecordField::BloodAlcohol},
     {"QRLabel34", Kind::Label, On::Page, 592, 871, 63, 20, Face::Value, Align::Right, Fill::White, "g/l", std::nullopt},
     {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX",
      std::nullopt},
@@ -196,24 +196,24 @@ constexpr bool PrintOrderIsComplete() {
 }
 static_assert(PrintOrderIsComplete());
 
-// The item that shows each sheet value.
-constexpr std::array<int, kSheetValueCount> ValueItems() {
-  std::array<int, kSheetValueCount> items{};
+// The item that shows each record field; -1 for a field the sheet does not show.
+constexpr std::array<int, kRecordFieldCount> ValueItems() {
+  std::array<int, kRecordFieldCount> items{};
   for (int& item : items) item = -1;
   for (int i = 0; i < RecordSheet::kItemCount; ++i) {
     if (kItems[i].value) items[IndexOf(*kItems[i].value)] = i;
   }
   return items;
 }
-constexpr std::array<int, kSheetValueCount> kValueItems = ValueItems();
+constexpr std::array<int, kRecordFieldCount> kValueItems = ValueItems();
 
+// Each value label shows a field of its own.
 constexpr bool EachValueHasOneLabel() {
   int labels = 0;
   for (const Item& item : kItems) labels += item.value ? 1 : 0;
-  for (int item : kValueItems) {
-    if (item < 0) return false;
-  }
-  return labels == static_cast<int>(kSheetValueCount);
+  int shown = 0;
+  for (int item : kValueItems) shown += item >= 0 ? 1 : 0;
+  return labels == static_cast<int>(kSheetValueCount) && shown == labels;
 }
 static_assert(EachValueHasOneLabel());
 
@@ -642,12 +642,14 @@ const QString& RecordSheet::DocumentName() {
   return name;
 }
 
-void RecordSheet::SetValue(SheetValue value, const QString& text) {
-  captions_[static_cast<std::size_t>(kValueItems[IndexOf(value)])] = text;
+bool RecordSheet::Shows(RecordField field) { return kValueItems[IndexOf(field)] >= 0; }
+
+void RecordSheet::SetValue(RecordField field, const QString& text) {
+  if (Shows(field)) captions_[static_cast<std::size_t>(kValueItems[IndexOf(field)])] = text;
 }
 
-QString RecordSheet::Value(SheetValue value) const {
-  return captions_[static_cast<std::size_t>(kValueItems[IndexOf(value)])];
+QString RecordSheet::Value(RecordField field) const {
+  return Shows(field) ? captions_[static_cast<std::size_t>(kValueItems[IndexOf(field)])] : QString();
 }
 
 void RecordSheet::Render(QPaintDevice& device) const {
@@ -682,8 +684,11 @@ void RecordSheet::Draw(QPainter& painter, const Captions& captions) {
   painter.restore();
 }
 
-void RecordSheet::Print(const SheetValues& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) SetValue(static_cast<SheetValue>(i), values[i]);
+void RecordSheet::Print(const Record& record) {
+  for (std::size_t i = 0; i < kRecordFieldCount; ++i) {
+    const auto field = static_cast<RecordField>(i);
+    SetValue(field, QString::fromStdString(record.Text(field)));
+  }
   if (printing_) return;
   const SheetPrintRun run = run_ != nullptr ? run_ : PrintRun();
 

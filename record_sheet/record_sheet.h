@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "estimate/record.h"
 #include "record_sheet/sheet_printer.h"
 
 class QColor;
@@ -17,27 +18,8 @@ class QPainter;
 
 namespace sobrimex {
 
-// The thirteen values the record window hands to the sheet, in the order they are
-// copied into it.
-enum class SheetValue {
-  Surname,
-  FirstName,
-  BirthDate,
-  ExamDate,
-  Sex,
-  Weight,
-  Drink,
-  Strength,
-  Volume,
-  AlcoholMass,
-  Height,
-  Energy,
-  BloodAlcohol,
-};
+// How many record fields the sheet shows, each in a value label of its own.
 inline constexpr std::size_t kSheetValueCount = 13;
-// The texts of a record, one a sheet value, indexed by SheetValue.
-using SheetValues = std::array<QString, kSheetValueCount>;
-constexpr std::size_t IndexOf(SheetValue value) { return static_cast<std::size_t>(value); }
 
 // How long Print waits for the print server's answers before it reports that the server
 // or the printer does not answer. A server that answers takes well under a second; one
@@ -55,11 +37,14 @@ class RecordSheet : public QObject {
   RecordSheet(SheetPrintRun run, std::chrono::milliseconds serverWait, QObject* parent = nullptr);
   ~RecordSheet() override;
 
-  // The value labels; each holds the placeholder "Nom" until a value is copied in.
-  void SetValue(SheetValue value, const QString& text);
-  QString Value(SheetValue value) const;
+  // Whether the sheet has a value label for the field.
+  static bool Shows(RecordField field);
+  // The value labels; each holds the placeholder "Nom" until a value is copied in. A
+  // field the sheet does not show is left out: nothing is copied, its value is empty.
+  void SetValue(RecordField field, const QString& text);
+  QString Value(RecordField field) const;
 
-  // The report's print operation: the values are copied into the labels, then the page
+  // The report's print operation: the record's texts are copied into the labels, then the page
   // goes to the default printer; nothing is printed while a run is under way, nor when
   // no printer is installed. Print-system errors are thrown (std::runtime_error, UTF-8
   // message) for the error report.
@@ -70,7 +55,7 @@ class RecordSheet : public QObject {
   // up sends nothing once the server answers again, and a page it was sending is
   // withdrawn from the queue when the server takes it late. The next Print waits for such
   // a run to come back before it starts its own.
-  void Print(const SheetValues& values);
+  void Print(const Record& record);
 
   // True from the start of a print run to its end (events are processed meanwhile).
   bool IsPrinting() const { return printing_; }

@@ -3,8 +3,7 @@
 // The record window's layout: one row per component, named by its component name. The
 // window is built from these rows and from nothing else: each row gives a component's
 // kind, its place in the client area (96-dpi pixels), its text, what a screen reader
-// says of it, its look, the record field a field holds, where its text goes on the sheet and
-// what New writes into it. Rows run
+// says of it, its look, the record field a field holds and what New writes into it. Rows run
 // in reading order; the fields and the start-up focus holder take the Tab key in the
 // same order.
 #include <Qt>
@@ -15,7 +14,6 @@
 
 #include "assets/artwork.h"
 #include "estimate/record.h"
-#include "record_sheet/record_sheet.h"
 #include "window_base/looks.h"
 #include "window_base/program_settings.h"
 
@@ -91,7 +89,6 @@ struct Component {
   // The record field a field holds: the window reads the record from its fields and shows
   // the texts written into it there.
   std::optional<RecordField> field{};
-  std::optional<SheetValue> sheet{};
 };
 
 inline constexpr const char* kSexEntries[] = {"Masculin", "Féminin"};
@@ -109,7 +106,6 @@ inline constexpr Qt::Alignment kPictureCaptionAlignment = Qt::AlignHCenter | Qt:
 namespace layout_rows {
 using CK = ComponentKind;
 using RF = RecordField;
-using SV = SheetValue;
 
 // clang-format off
 inline constexpr Component kRows[] = {
@@ -117,39 +113,39 @@ inline constexpr Component kRows[] = {
     {.name = "Label21", .kind = CK::Label, .box = {38, 76, 489, 33}, .text = "Evaluation de la consommation alcoolique", .font = {"Arial", 24}, .colour = kCream, .alignment = Qt::AlignLeft | Qt::AlignTop},
 
     {.name = "Label2", .kind = CK::Caption, .box = {40, 118, 63, 20}, .text = "Nom", .font = kCaptionFont},
-    {.name = "Edit3", .kind = CK::TextField, .box = {248, 118, 105, 19}, .text = settings::kSampleSurname, .accessibleName = "Nom", .upperCase = true, .newText = "", .field = RF::Surname, .sheet = SV::Surname},
+    {.name = "Edit3", .kind = CK::TextField, .box = {248, 118, 105, 19}, .text = settings::kSampleSurname, .accessibleName = "Nom", .upperCase = true, .newText = "", .field = RF::Surname},
     {.name = "Label3", .kind = CK::Caption, .box = {40, 142, 99, 20}, .text = "Prénom", .font = kCaptionFont},
-    {.name = "Edit4", .kind = CK::TextField, .box = {248, 142, 105, 19}, .text = settings::kSampleFirstName, .accessibleName = "Prénom", .newText = "", .field = RF::FirstName, .sheet = SV::FirstName},
+    {.name = "Edit4", .kind = CK::TextField, .box = {248, 142, 105, 19}, .text = settings::kSampleFirstName, .accessibleName = "Prénom", .newText = "", .field = RF::FirstName},
     {.name = "Label4", .kind = CK::Caption, .box = {40, 166, 99, 20}, .text = "Date de naissance", .font = kCaptionFont},
-    {.name = "MaskEdit1", .kind = CK::DateField, .box = {248, 166, 105, 19}, .text = settings::kSampleBirthDate, .accessibleName = "Date de naissance", .newText = "", .field = RF::BirthDate, .sheet = SV::BirthDate},
+    {.name = "MaskEdit1", .kind = CK::DateField, .box = {248, 166, 105, 19}, .text = settings::kSampleBirthDate, .accessibleName = "Date de naissance", .newText = "", .field = RF::BirthDate},
     {.name = "Label5", .kind = CK::Caption, .box = {40, 190, 99, 20}, .text = "Date de l' examen", .font = kCaptionFont},
-    {.name = "MaskEdit2", .kind = CK::DateField, .box = {248, 190, 105, 19}, .accessibleName = "Date de l'examen", .readOnly = true, .field = RF::ExamDate, .sheet = SV::ExamDate},
+    {.name = "MaskEdit2", .kind = CK::DateField, .box = {248, 190, 105, 19}, .accessibleName = "Date de l'examen", .readOnly = true, .field = RF::ExamDate},
     {.name = "Label6", .kind = CK::Caption, .box = {40, 214, 87, 20}, .text = "Sexe", .font = kCaptionFont},
-    {.name = "FlatComboBox1", .kind = CK::List, .box = {248, 214, 105, 19}, .accessibleName = "Sexe", .entries = kSexEntries, .entry = 0, .field = RF::Sex, .sheet = SV::Sex},
+    {.name = "FlatComboBox1", .kind = CK::List, .box = {248, 214, 105, 19}, .accessibleName = "Sexe", .entries = kSexEntries, .entry = 0, .field = RF::Sex},
     {.name = "Label13", .kind = CK::Caption, .box = {40, 238, 87, 20}, .text = "Taille", .font = kCaptionFont},
-    {.name = "FlatSpinEditInteger1", .kind = CK::IntegerSpin, .box = {248, 238, 105, 20}, .accessibleName = "Taille", .description = "centimètres", .spin = {50, 10000, 1, 170}, .newText = "100", .field = RF::Height, .sheet = SV::Height},
+    {.name = "FlatSpinEditInteger1", .kind = CK::IntegerSpin, .box = {248, 238, 105, 20}, .accessibleName = "Taille", .description = "centimètres", .spin = {50, 10000, 1, 170}, .newText = "100", .field = RF::Height},
     {.name = "Label28", .kind = CK::Label, .box = {200, 238, 33, 20}, .text = "cm", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label27", .kind = CK::Caption, .box = {40, 262, 87, 20}, .text = "Poids", .font = kCaptionFont},
-    {.name = "Edit5", .kind = CK::DecimalSpin, .box = {248, 262, 105, 20}, .accessibleName = "Poids", .description = "kilogrammes", .spin = {100, 2000, 1, 705}, .newText = "00,00", .field = RF::Weight, .sheet = SV::Weight},
+    {.name = "Edit5", .kind = CK::DecimalSpin, .box = {248, 262, 105, 20}, .accessibleName = "Poids", .description = "kilogrammes", .spin = {100, 2000, 1, 705}, .newText = "00,00", .field = RF::Weight},
     {.name = "Label25", .kind = CK::Label, .box = {200, 262, 33, 20}, .text = "kg", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label7", .kind = CK::Caption, .box = {40, 295, 87, 20}, .text = "Type d' alcool", .font = kCaptionFont},
-    {.name = "FlatComboBox2", .kind = CK::List, .box = {248, 295, 105, 19}, .accessibleName = "Type d'alcool", .entries = kDrinkEntries, .entry = 21, .field = RF::Drink, .sheet = SV::Drink},
+    {.name = "FlatComboBox2", .kind = CK::List, .box = {248, 295, 105, 19}, .accessibleName = "Type d'alcool", .entries = kDrinkEntries, .entry = 21, .field = RF::Drink},
     {.name = "Label8", .kind = CK::Caption, .box = {40, 319, 87, 20}, .text = "Degré d' alcool", .font = kCaptionFont},
-    {.name = "EditFloat", .kind = CK::DecimalSpin, .box = {248, 319, 105, 20}, .accessibleName = "Degré d'alcool", .description = "degrés", .spin = {1, 1000, 1, 25}, .newText = "0,0", .field = RF::Strength, .sheet = SV::Strength},
+    {.name = "EditFloat", .kind = CK::DecimalSpin, .box = {248, 319, 105, 20}, .accessibleName = "Degré d'alcool", .description = "degrés", .spin = {1, 1000, 1, 25}, .newText = "0,0", .field = RF::Strength},
     {.name = "Label14", .kind = CK::Label, .box = {208, 319, 25, 20}, .text = "°", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label9", .kind = CK::Caption, .box = {40, 344, 87, 20}, .text = "Volume ingéré", .font = kCaptionFont},
-    {.name = "Edit1", .kind = CK::IntegerSpin, .box = {248, 344, 105, 20}, .accessibleName = "Volume ingéré", .description = "millilitres", .spin = {5, 10000, 5, 250}, .newText = "000", .field = RF::Volume, .sheet = SV::Volume},
+    {.name = "Edit1", .kind = CK::IntegerSpin, .box = {248, 344, 105, 20}, .accessibleName = "Volume ingéré", .description = "millilitres", .spin = {5, 10000, 5, 250}, .newText = "000", .field = RF::Volume},
     {.name = "Label15", .kind = CK::Label, .box = {200, 344, 33, 20}, .text = "ml", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label29", .kind = CK::Caption, .box = {40, 368, 113, 20}, .text = "Densité de l' alcool", .font = kCaptionFont},
     {.name = "FlatEdit4", .kind = CK::TextField, .box = {248, 369, 105, 19}, .text = "0,8", .accessibleName = "Densité de l'alcool", .readOnly = true, .field = RF::Density},
     {.name = "Label10", .kind = CK::Caption, .box = {40, 393, 87, 20}, .text = "Quantité d' alcool", .font = kCaptionFont},
-    {.name = "FlatEdit", .kind = CK::TextField, .box = {248, 393, 105, 19}, .accessibleName = "Quantité d'alcool", .description = "grammes", .colour = kLightYellow, .readOnly = true, .newText = "0,00", .field = RF::AlcoholMass, .sheet = SV::AlcoholMass},
+    {.name = "FlatEdit", .kind = CK::TextField, .box = {248, 393, 105, 19}, .accessibleName = "Quantité d'alcool", .description = "grammes", .colour = kLightYellow, .readOnly = true, .newText = "0,00", .field = RF::AlcoholMass},
     {.name = "Label12", .kind = CK::Label, .box = {200, 393, 33, 20}, .text = "g", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label23", .kind = CK::Caption, .box = {40, 417, 87, 20}, .text = "Valeur calorique", .font = kCaptionFont},
-    {.name = "Edit12", .kind = CK::TextField, .box = {248, 417, 105, 19}, .accessibleName = "Valeur calorique", .description = "calories", .colour = kLightYellow, .readOnly = true, .newText = "00,00", .field = RF::Energy, .sheet = SV::Energy},
+    {.name = "Edit12", .kind = CK::TextField, .box = {248, 417, 105, 19}, .accessibleName = "Valeur calorique", .description = "calories", .colour = kLightYellow, .readOnly = true, .newText = "00,00", .field = RF::Energy},
     {.name = "Label17", .kind = CK::Label, .box = {200, 417, 33, 20}, .text = "cal", .font = kCaptionFont, .alignment = kUnitAlignment},
     {.name = "Label11", .kind = CK::Caption, .box = {40, 441, 87, 20}, .text = "Alcoolémie", .font = kCaptionFont},
-    {.name = "FlatEdit3", .kind = CK::TextField, .box = {248, 441, 105, 19}, .accessibleName = "Alcoolémie", .description = "grammes par litre", .colour = kLightYellow, .readOnly = true, .newText = "0,000", .field = RF::BloodAlcohol, .sheet = SV::BloodAlcohol},
+    {.name = "FlatEdit3", .kind = CK::TextField, .box = {248, 441, 105, 19}, .accessibleName = "Alcoolémie", .description = "grammes par litre", .colour = kLightYellow, .readOnly = true, .newText = "0,000", .field = RF::BloodAlcohol},
     {.name = "Label24", .kind = CK::Label, .box = {200, 441, 33, 20}, .text = "g/l", .font = kCaptionFont, .alignment = kUnitAlignment},
     // Over the blood alcohol field: of it only the first 31 pixels and the frame line show.
     {.name = "Panel1", .kind = CK::Panel, .box = {279, 442, 73, 17}, .colour = kLightYellow},
@@ -207,13 +203,6 @@ constexpr std::size_t RowOf(RecordField field) {
   return kRecordLayoutSize;
 }
 
-constexpr std::size_t RowOf(SheetValue value) {
-  for (std::size_t i = 0; i < kRecordLayoutSize; ++i) {
-    if (kRecordLayout[i].sheet == value) return i;
-  }
-  return kRecordLayoutSize;
-}
-
 // The component a caption names: a row's caption names the row after it, a picture's
 // caption the picture before it; kRecordLayoutSize for any other row.
 constexpr std::size_t NamedBy(std::size_t captionRow) {
@@ -231,8 +220,7 @@ constexpr bool RecordLayoutHoldsTogether() {
     if (RowOf(row.name) != i) return false;
     if (row.field.has_value() != IsField(row.kind)) return false;
     if (row.field && RowOf(*row.field) != i) return false;
-    if (row.sheet && RowOf(*row.sheet) != i) return false;
-    if ((row.sheet || row.newText) && !IsField(row.kind)) return false;
+    if (row.newText && !IsField(row.kind)) return false;
     if (row.kind == ComponentKind::Caption && (i + 1 >= kRecordLayoutSize || !IsField(kRecordLayout[i + 1].kind)))
       return false;
     if (row.kind == ComponentKind::PictureCaption &&
@@ -244,9 +232,6 @@ constexpr bool RecordLayoutHoldsTogether() {
   }
   for (std::size_t field = 0; field < kRecordFieldCount; ++field) {
     if (RowOf(static_cast<RecordField>(field)) == kRecordLayoutSize) return false;
-  }
-  for (std::size_t value = 0; value < kSheetValueCount; ++value) {
-    if (RowOf(static_cast<SheetValue>(value)) == kRecordLayoutSize) return false;
   }
   // The estimate reads back the alcohol mass and the distribution volume it has just
   // written: they are held by text fields, which show a written text verbatim, so the

@@ -458,15 +458,9 @@ void RecordWindow::Help() {
 
 void RecordWindow::About() { aboutWindow_.ShowModal(); }
 
-SheetValues RecordWindow::CollectSheetValues() const {
-  SheetValues values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = FieldLook(RowOf(static_cast<SheetValue>(i)))->Text();
-  return values;
-}
-
 void RecordWindow::Print() {
   if (sobrimex::AskQuestion(QString::fromLatin1(kPrintQuestion)) != sobrimex::Answer::Yes) return;
-  sheet_.Print(CollectSheetValues());
+  sheet_.Print(ReadRecord());
 }
 
 void RecordWindow::Quit() {

@@ -57,9 +57,6 @@ class RecordWindow : public QWidget {
 
   // The record as the fields show it now, each field read once, through the rows.
   Record ReadRecord() const;
-  // The thirteen sheet values as the fields show them now, each field read once, in the
-  // sheet's order.
-  SheetValues CollectSheetValues() const;
 
  protected:
   bool event(QEvent* event) override;

@@ -19,9 +19,8 @@
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
 
+using sobrimex::RecordField;
 using sobrimex::RecordSheet;
-using sobrimex::SheetValue;
-using sobrimex::SheetValues;
 
 namespace {
 
@@ -39,11 +38,18 @@ const std::vector<QString> kRecord = {QStringLiteral("DUPONT"),
                                       QStringLiteral("168"),
                                       QStringLiteral("0,457142857142857")};
 
-// The record's texts as the sheet takes them, in the order they are copied.
-SheetValues Record() {
-  SheetValues values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = kRecord[i];
-  return values;
+// The fields of kRecord's texts, in its order.
+constexpr RecordField kFields[] = {RecordField::Surname,     RecordField::FirstName, RecordField::BirthDate,
+                                   RecordField::ExamDate,    RecordField::Sex,       RecordField::Weight,
+                                   RecordField::Drink,       RecordField::Strength,  RecordField::Volume,
+                                   RecordField::AlcoholMass, RecordField::Height,    RecordField::Energy,
+                                   RecordField::BloodAlcohol};
+
+// The record of those texts, as the sheet takes it.
+sobrimex::Record Record() {
+  sobrimex::Record::Texts texts;
+  for (std::size_t i = 0; i < kRecord.size(); ++i) texts[sobrimex::IndexOf(kFields[i])] = kRecord[i].toStdString();
+  return sobrimex::Record(texts);
 }
 
 // What follows the Yes answer: the copy of the thirteen texts and the print run up to
@@ -54,7 +60,7 @@ void BM_PrintCommandFromYesToJobHandedOver(benchmark::State& state) {
     return;
   }
   RecordSheet sheet;
-  const SheetValues record = Record();
+  const sobrimex::Record record = Record();
   for (auto _ : state) sheet.Print(record);
 }
 BENCHMARK(BM_PrintCommandFromYesToJobHandedOver)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -62,8 +68,7 @@ BENCHMARK(BM_PrintCommandFromYesToJobHandedOver)->Unit(benchmark::kMillisecond)-
 // The sheet as the PDF that Qt hands to the print server (A4, 1200 dpi), in memory.
 void BM_SheetToPdf(benchmark::State& state) {
   RecordSheet sheet;
-  const SheetValues record = Record();
-  for (std::size_t i = 0; i < record.size(); ++i) sheet.SetValue(static_cast<SheetValue>(i), record[i]);
+  for (std::size_t i = 0; i < kRecord.size(); ++i) sheet.SetValue(kFields[i], kRecord[i]);
   qint64 bytes = 0;
   for (auto _ : state) {
     QBuffer buffer;
@@ -85,8 +90,7 @@ BENCHMARK(BM_SheetToPdf)->Unit(benchmark::kMillisecond);
 // The sheet drawn into an A4 image at 96 dpi (the screen's resolution).
 void BM_SheetToImage96(benchmark::State& state) {
   RecordSheet sheet;
-  const SheetValues record = Record();
-  for (std::size_t i = 0; i < record.size(); ++i) sheet.SetValue(static_cast<SheetValue>(i), record[i]);
+  for (std::size_t i = 0; i < kRecord.size(); ++i) sheet.SetValue(kFields[i], kRecord[i]);
   QImage page(794, 1123, QImage::Format_RGB32);
   page.setDotsPerMeterX(3780);
   page.setDotsPerMeterY(3780);

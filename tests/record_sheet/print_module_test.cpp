@@ -14,16 +14,15 @@
 #include "record_sheet/record_sheet.h"
 #include "window_base/error_report.h"
 
+using sobrimex::RecordField;
 using sobrimex::RecordSheet;
-using sobrimex::SheetValue;
-using sobrimex::SheetValues;
 
 namespace {
 
-SheetValues Values() {
-  SheetValues values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = QStringLiteral("valeur %1").arg(i);
-  return values;
+sobrimex::Record Values() {
+  sobrimex::Record::Texts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "valeur " + std::to_string(i);
+  return sobrimex::Record(texts);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ TEST(PrintModule, MissingModuleIsReportedThenFoundInTheLibraryPaths) {
               QStringLiteral("Le module d'impression « %1 » est introuvable").arg(SOBRIMEX_PRINT_MODULE_FILE));
   }
   EXPECT_FALSE(sheet.IsPrinting());
-  EXPECT_EQ(sheet.Value(SheetValue::Surname), QStringLiteral("valeur 0"));
+  EXPECT_EQ(sheet.Value(RecordField::Surname), QStringLiteral("valeur 0"));
 
   QCoreApplication::setLibraryPaths(paths);
   QCoreApplication::addLibraryPath(QStringLiteral(SOBRIMEX_PRINT_MODULE_FOLDER));

@@ -173,11 +173,11 @@ class PrintWait : public ::testing::Test {
   }
 
   // A record, its surname kept as the sheet's.
-  static sobrimex::SheetValues Record() {
-    sobrimex::SheetValues values;
-    for (QString& value : values) value = QStringLiteral("12,5");
-    values[sobrimex::IndexOf(sobrimex::SheetValue::Surname)] = kSurname;
-    return values;
+  static sobrimex::Record Record() {
+    sobrimex::Record::Texts texts;
+    texts.fill("12,5");
+    texts[sobrimex::IndexOf(sobrimex::RecordField::Surname)] = kSurname.toStdString();
+    return sobrimex::Record(texts);
   }
   static inline const QString kSurname = QStringLiteral("MOREAU");
 
@@ -227,7 +227,7 @@ TEST_F(PrintWait, AServerThatStopsAnsweringIsReportedWhileTheWindowRunsAndTheRun
     EXPECT_EQ(report.value_or("(no report)"), c.report);
     EXPECT_GT(ticks, 0) << "the window's thread ran no event while the server did not answer";
     EXPECT_FALSE(sheet_.IsPrinting());
-    EXPECT_EQ(sheet_.Value(sobrimex::SheetValue::Surname), kSurname);
+    EXPECT_EQ(sheet_.Value(sobrimex::RecordField::Surname), kSurname);
     // The server answers again, long after the report.
     LetGo();
     ASSERT_TRUE(WaitForRuns(1));
@@ -251,7 +251,7 @@ TEST_F(PrintWait, PrintWhileTheRunGivenUpIsStillOutWaitsForItAndStartsNoSecondRu
   EXPECT_EQ(Print(&ticks), ServerReport());
   EXPECT_GT(ticks, 0);
   EXPECT_EQ(server_.runs, 1);
-  EXPECT_EQ(sheet_.Value(sobrimex::SheetValue::Surname), kSurname);
+  EXPECT_EQ(sheet_.Value(sobrimex::RecordField::Surname), kSurname);
 
   // The server answers at last: the earlier run stops, and the next Print prints.
   LetGo();

@@ -27,7 +27,6 @@
 #include "window_base/regional.h"
 
 using sobrimex::RecordSheet;
-using sobrimex::SheetValues;
 
 using sheet_test::Align;
 using sheet_test::ExpectedLabel;
@@ -260,6 +259,13 @@ TEST(SheetValues, StartAsThePlaceholderAndEachTakesItsOwnText) {
   sheet.SetValue(sheet_test::ValueOfOrder(13), QStringLiteral(" 0,5 "));
   EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(13)), QStringLiteral(" 0,5 "));
   EXPECT_EQ(sheet.Value(sheet_test::ValueOfOrder(12)), QStringLiteral("Nom"));
+  // The record's other fields have no label: nothing is copied, their value is empty.
+  for (const RecordField field : {RecordField::Density, RecordField::DistributionVolume}) {
+    EXPECT_FALSE(RecordSheet::Shows(field));
+    sheet.SetValue(field, QStringLiteral("0,8"));
+    EXPECT_EQ(sheet.Value(field), QString());
+  }
+  for (int order = 1; order <= 13; ++order) EXPECT_TRUE(RecordSheet::Shows(sheet_test::ValueOfOrder(order))) << order;
 }
 
 TEST_F(SheetPdf, EveryLabelPrintsInItsBoxWithItsFontAndAlignment) {

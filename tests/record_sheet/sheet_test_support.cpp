@@ -24,8 +24,8 @@
 #include "window_base/program_settings.h"
 #include "window_base/regional.h"
 
+using sobrimex::RecordField;
 using sobrimex::RecordSheet;
-using sobrimex::SheetValue;
 
 #ifndef SHEET_TEST_GET_JOBS
 #error "SHEET_TEST_GET_JOBS names the ipptool test file"
@@ -206,12 +206,12 @@ void UseProgramSettings() {
   sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
 }
 
-SheetValue ValueOfOrder(int order) {
-  static constexpr SheetValue kByOrder[] = {SheetValue::Surname,     SheetValue::FirstName, SheetValue::BirthDate,
-                                            SheetValue::ExamDate,    SheetValue::Sex,       SheetValue::Weight,
-                                            SheetValue::Drink,       SheetValue::Strength,  SheetValue::Volume,
-                                            SheetValue::AlcoholMass, SheetValue::Height,    SheetValue::Energy,
-                                            SheetValue::BloodAlcohol};
+RecordField ValueOfOrder(int order) {
+  static constexpr RecordField kByOrder[] = {RecordField::Surname,     RecordField::FirstName, RecordField::BirthDate,
+                                             RecordField::ExamDate,    RecordField::Sex,       RecordField::Weight,
+                                             RecordField::Drink,       RecordField::Strength,  RecordField::Volume,
+                                             RecordField::AlcoholMass, RecordField::Height,    RecordField::Energy,
+                                             RecordField::BloodAlcohol};
   if (order < 1 || order > 13) throw std::out_of_range("no sheet value of order " + std::to_string(order));
   return kByOrder[order - 1];
 }

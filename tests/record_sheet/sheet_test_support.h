@@ -8,14 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "record_sheet/record_sheet.h"
 
 using sobrimex::IndexOf;
+using sobrimex::RecordField;
 using sobrimex::RecordSheet;
-using sobrimex::SheetValue;
-using sobrimex::SheetValues;
 
 namespace sheet_test {
 
@@ -66,15 +66,15 @@ const ExpectedLabel& ExpectedValue(int order);
 // The settings the sheet is printed in: the program's fonts, French regional settings.
 void UseProgramSettings();
 
-// The sheet value a print order 1..13 stands for, as the record window copies them.
-SheetValue ValueOfOrder(int order);
-// A record's thirteen texts, by print order, as the sheet takes them.
+// The record field a print order 1..13 stands for.
+RecordField ValueOfOrder(int order);
+// A record whose thirteen fields on the sheet hold these texts, by print order.
 template <typename Texts>
-SheetValues ValuesOf(const Texts& texts) {
-  SheetValues values;
+sobrimex::Record ValuesOf(const Texts& texts) {
+  sobrimex::Record::Texts values;
   for (int order = 1; order <= 13; ++order)
-    values[IndexOf(ValueOfOrder(order))] = texts[static_cast<std::size_t>(order - 1)];
-  return values;
+    values[IndexOf(ValueOfOrder(order))] = QString(texts[static_cast<std::size_t>(order - 1)]).toStdString();
+  return sobrimex::Record(std::move(values));
 }
 
 // --- The print server -------------------------------------------------------------

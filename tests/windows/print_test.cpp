@@ -16,11 +16,11 @@
 
 namespace {
 
-sobrimex::SheetValues Values(const QString& surname) {
-  sobrimex::SheetValues values;
-  for (QString& value : values) value = QStringLiteral("1");
-  values[sobrimex::IndexOf(sobrimex::SheetValue::Surname)] = surname;
-  return values;
+sobrimex::Record Values(const QString& surname) {
+  sobrimex::Record::Texts texts;
+  texts.fill("1");
+  texts[sobrimex::IndexOf(sobrimex::RecordField::Surname)] = surname.toStdString();
+  return sobrimex::Record(texts);
 }
 
 // The PDF files the print server's queue PDF has written, seen from wine (drive Z: is the
@@ -68,7 +68,7 @@ class WindowsPrintTest : public QObject {
         QString::fromStdString(message),
         QStringLiteral("L'imprimante « Refus » a refusé la fiche : le spouleur d'impression n'a pas pris le document"));
     // The values copied before the print stay in the sheet.
-    QCOMPARE(sheet.Value(sobrimex::SheetValue::Surname), QStringLiteral("REFUSE"));
+    QCOMPARE(sheet.Value(sobrimex::RecordField::Surname), QStringLiteral("REFUSE"));
     QVERIFY(!sheet.IsPrinting());
   }
 };

@@ -51,9 +51,9 @@ using sobrimex::FlatMaskEdit;
 using sobrimex::FlatSpinEditFloat;
 using sobrimex::FlatSpinEditInteger;
 using sobrimex::PictureButton;
+using sobrimex::RecordField;
 using sobrimex::RecordSheet;
 using sobrimex::RecordWindow;
-using sobrimex::SheetValue;
 
 using sobrimex::Answer;
 
@@ -153,12 +153,12 @@ class F1Counter : public QObject {
 };
 
 // The sheet value of each print order 1..13.
-SheetValue SheetValueOfOrder(int order) {
-  static constexpr SheetValue kByOrder[] = {SheetValue::Surname,     SheetValue::FirstName, SheetValue::BirthDate,
-                                            SheetValue::ExamDate,    SheetValue::Sex,       SheetValue::Weight,
-                                            SheetValue::Drink,       SheetValue::Strength,  SheetValue::Volume,
-                                            SheetValue::AlcoholMass, SheetValue::Height,    SheetValue::Energy,
-                                            SheetValue::BloodAlcohol};
+RecordField SheetValueOfOrder(int order) {
+  static constexpr RecordField kByOrder[] = {RecordField::Surname,     RecordField::FirstName, RecordField::BirthDate,
+                                             RecordField::ExamDate,    RecordField::Sex,       RecordField::Weight,
+                                             RecordField::Drink,       RecordField::Strength,  RecordField::Volume,
+                                             RecordField::AlcoholMass, RecordField::Height,    RecordField::Energy,
+                                             RecordField::BloodAlcohol};
   return kByOrder[order - 1];
 }
 
@@ -646,8 +646,8 @@ class RecordFormTest : public QObject {
     QTest::mouseClick(Find<PictureButton>("Image11"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(recorder.questions, QStringList{kPrintQuestion});
     const sobrimex::Component& row = sobrimex::kRecordLayout[sobrimex::RowOf(field.toStdString())];
-    QVERIFY(row.sheet);
-    QCOMPARE(sheet->Value(*row.sheet), shown);
+    QVERIFY(row.field);
+    QCOMPARE(sheet->Value(*row.field), shown);
   }
 
   void printAnsweredNoCopiesNothing() {
