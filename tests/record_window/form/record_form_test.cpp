@@ -560,6 +560,19 @@ class RecordFormTest : public QObject {
     QCOMPARE(recorder.errors.size(), 1);
   }
 
+  // A step that fails once the alcohol mass is written: the window shows the mass written,
+  // every other field keeps its text.
+  void estimateErrorShowsWhatWasWrittenBefore() {
+    Find<FlatSpinEditFloat>("EditFloat")->SetText(QStringLiteral("1") + QString(308, u'0'));
+    QMap<QString, QString> expected = AllTexts(*form);
+    expected[QStringLiteral("FlatEdit")] = QStringLiteral("2E308");
+
+    QTest::mouseClick(Find<PictureButton>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    QCOMPARE(recorder.errors, QStringList{QStringLiteral("Débordement en virgule flottante.")});
+    QCOMPARE(AllTexts(*form), expected);
+  }
+
   // Closing a modal window hands the focus back to the record window: no activation,
   // so the results stay as they were.
   void aboutAndCloseLeaveTheResults() {
