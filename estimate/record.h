@@ -13,7 +13,8 @@
 namespace sobrimex {
 
 // The fields of a record, in the record window's reading order; the distribution volume
-// is the estimate's scratch text, which the window keeps in a field never seen.
+// is the estimate's scratch text, which the window keeps in a field never seen. It stays
+// the last one: the count of the fields is taken from it.
 enum class RecordField {
   Surname,
   FirstName,
@@ -31,8 +32,8 @@ enum class RecordField {
   BloodAlcohol,
   DistributionVolume,
 };
-inline constexpr std::size_t kRecordFieldCount = 15;
 constexpr std::size_t IndexOf(RecordField field) { return static_cast<std::size_t>(field); }
+inline constexpr std::size_t kRecordFieldCount = IndexOf(RecordField::DistributionVolume) + 1;
 
 class Record {
  public:

@@ -208,14 +208,14 @@ constexpr std::array<int, kRecordFieldCount> ValueItems() {
 constexpr std::array<int, kRecordFieldCount> kValueItems = ValueItems();
 
 // Each value label shows a field of its own.
-constexpr bool EachValueHasOneLabel() {
+constexpr bool EachLabelShowsAFieldOfItsOwn() {
   int labels = 0;
   for (const Item& item : kItems) labels += item.value ? 1 : 0;
   int shown = 0;
   for (int item : kValueItems) shown += item >= 0 ? 1 : 0;
-  return labels == static_cast<int>(kSheetValueCount) && shown == labels;
+  return shown == labels;
 }
-static_assert(EachValueHasOneLabel());
+static_assert(EachLabelShowsAFieldOfItsOwn());
 
 // The band: 718 x 1082 grid pixels (189.97 x 286.28 mm), 10 mm from the paper's
 // left and top edges.

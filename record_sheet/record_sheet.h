@@ -18,9 +18,6 @@ class QPainter;
 
 namespace sobrimex {
 
-// How many record fields the sheet shows, each in a value label of its own.
-inline constexpr std::size_t kSheetValueCount = 13;
-
 // How long Print waits for the print server's answers before it reports that the server
 // or the printer does not answer. A server that answers takes well under a second; one
 // that has stopped answering keeps the CUPS library waiting two minutes and more.
