@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One record as data: the text of every field of the record window, as the window shows
-// it (UTF-8). The estimate reads and writes a record, the sheet prints one, and the
-// record window moves the texts between its fields and a record; none of them needs the
-// others' widgets.
+// it (UTF-8). The estimate reads and writes a record and the sheet prints one; the record
+// window alone moves the texts between its fields and a record.
 #include <array>
 #include <cstddef>
 #include <string>

@@ -41,9 +41,9 @@ class RecordSheet : public QObject {
   void SetValue(RecordField field, const QString& text);
   QString Value(RecordField field) const;
 
-  // The report's print operation: the record's texts are copied into the labels, then the page
-  // goes to the default printer; nothing is printed while a run is under way, nor when
-  // no printer is installed. Print-system errors are thrown (std::runtime_error, UTF-8
+  // The report's print operation: the record's texts are copied into the labels, then the
+  // page goes to the default printer; nothing is printed while a run is under way, nor
+  // when no printer is installed. Print-system errors are thrown (std::runtime_error, UTF-8
   // message) for the error report.
   //
   // The print server is talked to off the window's thread; meanwhile a local event loop

@@ -415,6 +415,7 @@ void RecordWindow::Run(Command command) {
     case Command::Quit: Quit(); break;
   }
 }
+
 Record RecordWindow::ReadRecord() const {
   Record::Texts texts;
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
