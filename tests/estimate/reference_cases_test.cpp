@@ -71,6 +71,8 @@ TEST(ReferenceModel, ParseRealMatchesEveryCase) {
 
 TEST(ReferenceModel, EstimateMatchesEveryCase) {
   const NumberFormat comma(U',');
+  // What a result field holds before the run: a text the estimate never writes.
+  const std::string kUnwritten = "?";
   const RecordField results[] = {RecordField::AlcoholMass, RecordField::Energy, RecordField::DistributionVolume,
                                  RecordField::BloodAlcohol};
   for (const EstimateCase& c : kEstimateCases) {
@@ -80,7 +82,7 @@ TEST(ReferenceModel, EstimateMatchesEveryCase) {
     texts[IndexOf(RecordField::Strength)] = c.strength;
     texts[IndexOf(RecordField::Volume)] = c.volume;
     texts[IndexOf(RecordField::Sex)] = c.sex;
-    for (RecordField field : results) texts[IndexOf(field)] = "?";
+    for (RecordField field : results) texts[IndexOf(field)] = kUnwritten;
     Record record(texts);
     bool overflow = false;
     try {
@@ -90,7 +92,7 @@ TEST(ReferenceModel, EstimateMatchesEveryCase) {
     }
     EXPECT_EQ(overflow, c.overflow);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(record.Text(results[i]), c.results[i] ? c.results[i] : "?") << i;
+      EXPECT_EQ(record.Text(results[i]), c.results[i] ? c.results[i] : kUnwritten) << i;
     }
   }
 }
