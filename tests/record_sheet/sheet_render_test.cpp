@@ -22,6 +22,7 @@
 #include "assets/artwork.h"
 #include "record_sheet/record_sheet.h"
 #include "sheet_test_support.h"
+#include "tests/support/dark_palette.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
 #include "window_base/regional.h"
@@ -544,11 +545,7 @@ TEST(SheetImage, FontSizesFollowTheDeviceResolution) {
 TEST(SheetImage, EveryLabelPrintsBlackWhateverTheScreensTheme) {
   // A dark theme's window text is light grey: on the white paper it must not be used.
   const QPalette before = QApplication::palette();
-  QPalette dark = before;
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    dark.setColor(role, QColor(238, 238, 236));
-  dark.setColor(QPalette::Window, QColor(53, 53, 53));
-  dark.setColor(QPalette::Base, QColor(42, 42, 42));
+  const QPalette dark = sobrimextest::DarkPalette(before);
   QApplication::setPalette(dark);
   constexpr int dpi = 150;
   QImage page = BlankPage(dpi);

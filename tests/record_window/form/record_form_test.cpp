@@ -36,6 +36,7 @@
 #include "record_window/record_window.h"
 #include "record_window_host.h"
 #include "tests/support/desktop_stand_in.h"
+#include "tests/support/dark_palette.h"
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
@@ -361,12 +362,7 @@ class RecordFormTest : public QObject {
     QFETCH(bool, focused);
     host.Close();
     const QPalette before = QApplication::palette();
-    QPalette dark = before;
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-      dark.setColor(role, QColor(238, 238, 236));
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::Base, QColor(42, 42, 42));
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    const QPalette dark = sobrimextest::DarkPalette(before);
     QApplication::setPalette(dark);
     const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
     QVERIFY(host.Open());
