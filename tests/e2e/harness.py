@@ -172,6 +172,11 @@ class X:
                 continue
         return found
 
+    def error_box(self, pid):
+        """The program's error report: a window named as the record window, of another size."""
+        return next((w for w in self.windows(pid) if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE),
+                    None)
+
     def window(self, pid, name=None, size=None):
         for w in self.windows(pid):
             if (name is None or w["name"] == name) and (size is None or (w["width"], w["height"]) == size):
@@ -425,6 +430,18 @@ class Reader:
             if relation.getRelationType() == kind:
                 names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
         return names
+
+
+def record_with_surname(program, x, reader, prefix):
+    """The record window of a started program, with the keyboard, its surname set through
+    the reader to prefix and letters of this run only: (record node, X window, surname)."""
+    record = reader.wait_frame(TITLE, 30)
+    window = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
+    x.focus(window["id"])
+    surname = prefix + "".join(random.choice(string.ascii_uppercase) for _ in range(6))
+    reader.set_text(reader.field(record, "Nom"), surname)
+    wait_until(lambda: reader.text(reader.field(record, "Nom")) == surname, "the surname is typed", 5)
+    return record, window, surname
 
 
 class RecordSession:

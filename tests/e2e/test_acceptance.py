@@ -13,7 +13,7 @@ from Xlib import X as XConst
 from Xlib.ext import xtest
 
 import shared_checks
-from harness import RECORD_SIZE, TITLE, Reader, RecordSession, WaitTimeout, X, first_drawing, ocr, wait_until
+from harness import Reader, RecordSession, WaitTimeout, X, first_drawing, ocr, wait_until
 from shared_checks import BACKGROUND
 
 
@@ -130,8 +130,7 @@ def test_acceptance(session, check):
     s.click(s.picture("Calculer"))
 
     def error_box():
-        return next((w for w in x.windows(s.program.pid)
-                     if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None)
+        return x.error_box(s.program.pid)
     try:
         box = wait_until(error_box, "an error box titled like the program", 10)
     except WaitTimeout:

@@ -9,10 +9,6 @@ import subprocess
 from harness import RECORD_SIZE, TITLE, Reader, X, wait_until
 
 
-def error_box(x, pid):
-    return next((w for w in x.windows(pid) if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None)
-
-
 def open_nothing(x, reader, record, program, window):
     return True
 
@@ -36,7 +32,7 @@ def open_error_report(x, reader, record, program, window):
     # Typed through the reader, so only characters the keys give: signs in the wrong place.
     reader.set_text(reader.field(record, "Poids"), "7-0")
     x.click(*reader.centre(reader.find(record, "push button", "Calculer")))
-    return wait_until(lambda: error_box(x, program.pid), "the error report is shown", 10)
+    return wait_until(lambda: x.error_box(program.pid), "the error report is shown", 10)
 
 
 OPENERS = [("nothing", open_nothing), ("the About window", open_about), ("the quit question", open_quit_question),

@@ -120,8 +120,7 @@ def test_without_a_viewer_the_error_report_says_so(xserver, a11y_bus, launch, sc
     os.makedirs(empty, exist_ok=True)
     program, x, reader, record, win = started_elsewhere(scratch, launch, xserver, {"PATH": empty})
     x.click(*reader.centre(reader.find(record, "push button", "Aide")))
-    box = wait_until(lambda: next((w for w in x.windows(program.pid)
-                                   if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None),
+    box = wait_until(lambda: x.error_box(program.pid),
                      "the Aide picture shows the error report", 10)
     x.focus(box["id"])
     x.key("ctrl+c")

@@ -9,21 +9,15 @@ on: the next print gives one sheet, the only job of the queue. Hung again, Quitt
 the wait ends the program."""
 
 import os
-import random
-import string
 import subprocess
 
 import shared_checks
-from harness import RECORD_SIZE, TITLE, Reader, X, wait_until
+from harness import Reader, X, record_with_surname, wait_until
 
 # The program's wait for the print server (kPrintServerWait of record_sheet/record_sheet.h),
 # and what a loaded machine may add to it before the report is on the screen.
 PROGRAM_WAIT = 30
 MARGIN = 30
-
-
-def error_box(x, pid):
-    return next((w for w in x.windows(pid) if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None)
 
 
 def clipboard(x):
@@ -57,12 +51,7 @@ def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print
     x = X(xserver)
     try:
         reader = Reader()
-        record = reader.wait_frame(TITLE, 30)
-        window = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
-        x.focus(window["id"])
-        surname = "FIGE" + "".join(random.choice(string.ascii_uppercase) for _ in range(6))
-        reader.set_text(reader.field(record, "Nom"), surname)
-        wait_until(lambda: reader.text(reader.field(record, "Nom")) == surname, "the surname is typed", 5)
+        record, window, surname = record_with_surname(program, x, reader, "FIGE")
         before = fields(reader, record)
         surname_field = reader.field(record, "Nom")
         # A picture of the window that no pointer or caret changes.
@@ -86,7 +75,7 @@ def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print
         over.destroy()
         x.display.sync()
         try:
-            wait_until(lambda: pixels(x, still) == still_pixels and not error_box(x, program.pid),
+            wait_until(lambda: pixels(x, still) == still_pixels and not x.error_box(program.pid),
                        "the record window repaints while the print server does not answer", 10)
             check("the record window repaints while the print server does not answer", True)
         except AssertionError as error:
@@ -96,9 +85,9 @@ def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print
         except Exception as error:  # the accessibility bus's time-out: the window does not answer
             read = f"no answer: {error}"
         check.equal("the surname read while the print server does not answer", surname, read)
-        check("the error report waits for the program's wait", error_box(x, program.pid) is None)
+        check("the error report waits for the program's wait", x.error_box(program.pid) is None)
 
-        box = wait_until(lambda: error_box(x, program.pid),
+        box = wait_until(lambda: x.error_box(program.pid),
                          "the error report comes at the end of the program's wait", PROGRAM_WAIT + MARGIN)
         x.focus(box["id"])
         x.key("ctrl+c")
@@ -118,7 +107,7 @@ def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print
         sheet = wait_until(lambda: shared_checks.find_sheet(print_server.pdf_dir, surname),
                            "the woken server prints the next sheet", 60)
         check(f"printed sheet {sheet}", True)
-        check("no error box with the printed sheet", error_box(x, program.pid) is None)
+        check("no error box with the printed sheet", x.error_box(program.pid) is None)
         wait_until(lambda: not print_server.jobs("PDF", "not-completed"), "the queue has dealt with every job", 30)
         jobs = print_server.jobs("PDF", "all")
         check.equal("jobs of the queue", 1, len(jobs))

@@ -5,16 +5,10 @@ as it was and the keyboard comes back to the record window; the server started a
 the same program prints the sheet. The places clicked are the program's own (accessible
 extents)."""
 
-import random
-import string
 import subprocess
 
 import shared_checks
-from harness import RECORD_SIZE, TITLE, Reader, X, wait_until
-
-
-def error_box(x, pid):
-    return next((w for w in x.windows(pid) if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None)
+from harness import Reader, X, record_with_surname, wait_until
 
 
 def clipboard(x):
@@ -28,12 +22,7 @@ def test_print_server_stopped_then_started(xserver, a11y_bus, print_server, laun
     x = X(xserver)
     try:
         reader = Reader()
-        record = reader.wait_frame(TITLE, 30)
-        window = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
-        x.focus(window["id"])
-        surname = "ARRET" + "".join(random.choice(string.ascii_uppercase) for _ in range(6))
-        reader.set_text(reader.field(record, "Nom"), surname)
-        wait_until(lambda: reader.text(reader.field(record, "Nom")) == surname, "the surname is typed", 5)
+        record, window, surname = record_with_surname(program, x, reader, "ARRET")
 
         def print_answered_yes():
             x.click(*reader.centre(reader.find(record, "push button", "Imprimer")))
@@ -44,7 +33,7 @@ def test_print_server_stopped_then_started(xserver, a11y_bus, print_server, laun
         # The server stopped: the error report, naming it.
         subprocess.run([print_server.control, "stop"], check=True)
         print_answered_yes()
-        box = wait_until(lambda: error_box(x, program.pid), "Oui with the print server stopped shows the error box", 20)
+        box = wait_until(lambda: x.error_box(program.pid), "Oui with the print server stopped shows the error box", 20)
         # Ctrl+C puts the box's caption, text and button on the clipboard.
         x.focus(box["id"])
         x.key("ctrl+c")
@@ -69,6 +58,6 @@ def test_print_server_stopped_then_started(xserver, a11y_bus, print_server, laun
         sheet = wait_until(lambda: shared_checks.find_sheet(print_server.pdf_dir, surname),
                            "the server started again prints the sheet", 60)
         check(f"printed sheet {sheet}", True)
-        check("no error box with the printed sheet", error_box(x, program.pid) is None)
+        check("no error box with the printed sheet", x.error_box(program.pid) is None)
     finally:
         x.close()
