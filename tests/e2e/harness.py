@@ -177,6 +177,22 @@ class X:
         return next((w for w in self.windows(pid) if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE),
                     None)
 
+    def clipboard(self):
+        """The clipboard's text, as another program reads it."""
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env, capture_output=True,
+                              text=True, timeout=3).stdout
+
+    def read_error_report(self, box):
+        """The error report's message, copied from its box with Ctrl+C (the caption, the
+        text and the button, a line each), then the box closed with Enter."""
+        self.focus(box["id"])
+        self.key("ctrl+c")
+        text = wait_until(lambda: self.clipboard() or None, "the error report is copied", 5)
+        lines = text.splitlines()
+        self.key("Return")
+        wait_until(lambda: not self.viewable(box["id"]), "Enter closes the error report", 10)
+        return lines[3] if len(lines) > 3 else text
+
     def window(self, pid, name=None, size=None):
         for w in self.windows(pid):
             if (name is None or w["name"] == name) and (size is None or (w["width"], w["height"]) == size):

@@ -6,7 +6,6 @@ viewer installed the error report says what is missing. The viewer is a stand-in
 client that records its arguments and shows a window of its own."""
 
 import os
-import subprocess
 
 from harness import RECORD_SIZE, TITLE, Reader, X, wait_until
 from shared_checks import BACKGROUND
@@ -29,11 +28,6 @@ d.sync()
 while True:
     d.next_event()
 """
-
-
-def clipboard(x):
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=x.env, capture_output=True, text=True,
-                          timeout=3).stdout
 
 
 def stacking(x):
@@ -122,13 +116,8 @@ def test_without_a_viewer_the_error_report_says_so(xserver, a11y_bus, launch, sc
     x.click(*reader.centre(reader.find(record, "push button", "Aide")))
     box = wait_until(lambda: x.error_box(program.pid),
                      "the Aide picture shows the error report", 10)
-    x.focus(box["id"])
-    x.key("ctrl+c")
-    text = wait_until(lambda: clipboard(x) or None, "the box is copied", 5)
-    lines = text.splitlines()
+    message = x.read_error_report(box)
     check.equal("what is missing", "Le lecteur d'aide « xchm » est introuvable : l'aide ne peut pas être affichée.",
-                lines[3] if len(lines) > 3 else text)
-    x.key("Return")
-    wait_until(lambda: not x.viewable(box["id"]), "Enter closes the error report", 10)
+                message)
     check("the program goes on", program.alive())
     x.close()

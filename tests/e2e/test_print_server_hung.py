@@ -9,7 +9,6 @@ on: the next print gives one sheet, the only job of the queue. Hung again, Quitt
 the wait ends the program."""
 
 import os
-import subprocess
 
 import shared_checks
 from harness import Reader, X, record_with_surname, wait_until
@@ -18,11 +17,6 @@ from harness import Reader, X, record_with_surname, wait_until
 # and what a loaded machine may add to it before the report is on the screen.
 PROGRAM_WAIT = 30
 MARGIN = 30
-
-
-def clipboard(x):
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=x.env, capture_output=True, text=True,
-                          timeout=3).stdout
 
 
 def fields(reader, record):
@@ -89,14 +83,9 @@ def test_print_server_hung_then_woken_then_hung_at_quit(xserver, a11y_bus, print
 
         box = wait_until(lambda: x.error_box(program.pid),
                          "the error report comes at the end of the program's wait", PROGRAM_WAIT + MARGIN)
-        x.focus(box["id"])
-        x.key("ctrl+c")
-        text = wait_until(lambda: clipboard(x) or None, "the box is copied", 5)
-        lines = text.splitlines()
+        message = x.read_error_report(box)
         check.equal("error message", f"Le serveur d'impression « {print_server.socket} » ne répond pas.",
-                    lines[3] if len(lines) > 3 else text)
-        x.key("Return")
-        wait_until(lambda: not x.viewable(box["id"]), "Enter closes the error box", 10)
+                    message)
         check.equal("the record after the report", before, fields(reader, record))
 
         # The server answers again: the print given up sends nothing; the next one waits

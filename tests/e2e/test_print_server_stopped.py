@@ -11,11 +11,6 @@ import shared_checks
 from harness import Reader, X, record_with_surname, wait_until
 
 
-def clipboard(x):
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=x.env, capture_output=True, text=True,
-                          timeout=3).stdout
-
-
 def test_print_server_stopped_then_started(xserver, a11y_bus, print_server, launch, check):
     env = dict(print_server.env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = launch(xserver, env)
@@ -34,15 +29,9 @@ def test_print_server_stopped_then_started(xserver, a11y_bus, print_server, laun
         subprocess.run([print_server.control, "stop"], check=True)
         print_answered_yes()
         box = wait_until(lambda: x.error_box(program.pid), "Oui with the print server stopped shows the error box", 20)
-        # Ctrl+C puts the box's caption, text and button on the clipboard.
-        x.focus(box["id"])
-        x.key("ctrl+c")
-        text = wait_until(lambda: clipboard(x) or None, "the box is copied", 5)
-        lines = text.splitlines()
+        message = x.read_error_report(box)
         check.equal("error message", f"Le serveur d'impression « {print_server.socket} » ne répond pas.",
-                    lines[3] if len(lines) > 3 else text)
-        x.key("Return")
-        wait_until(lambda: not x.viewable(box["id"]), "Enter closes the error box", 10)
+                    message)
         try:
             wait_until(lambda: getattr(x.focused(), "id", None) == window["id"],
                        "after OK the keyboard is the record window's again", 5)
