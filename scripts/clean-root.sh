@@ -5,15 +5,21 @@
 # entered through an overlay that is thrown away afterwards, so that nothing a run or a
 # person installs stays for the next. The machine's own packages decide nothing in
 # there; a tool the list does not install is missing.
-#   bash scripts/clean-root.sh SUITE COMMAND [ARGUMENT...]    (SUITE: bookworm, trixie)
+#   bash scripts/clean-root.sh SUITE COMMAND [ARGUMENT...]    (SUITE: bookworm, trixie,
+#                                                              bookworm-arm64)
+# A suite named RELEASE-ARCH is that release with the architecture ARCH added beside the
+# machine's, and that list's packages of ARCH (the ARM64 cross build's root).
 # The work tree (this script's) and the cache are seen in the root at their own paths;
 # the root has its own /proc, /dev/shm, /tmp and /run, and the machine's /dev.
 # SOBRIMEX_CACHE  cache root (default /var/cache/sobrimex)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${SOBRIMEX_CACHE:-/var/cache/sobrimex}
-suite=${1:?a Debian suite: bookworm or trixie}
+suite=${1:?a Debian suite: bookworm, trixie or bookworm-arm64}
 shift
+release=${suite%%-*}
+arches=$(dpkg --print-architecture)
+[ "$release" = "$suite" ] || arches+=",${suite#*-}"
 [ "$#" -gt 0 ] || { echo "no command to run in the $suite root" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "clean-root.sh needs root (it makes and enters a Debian root)" >&2; exit 1; }
 for tool in mmdebstrap unshare chroot mount; do
@@ -22,10 +28,10 @@ done
 
 packages=$(bash "$root/scripts/install-deps.sh" --list "$suite" | tr '\n' ' ')
 mirror=http://deb.debian.org/debian
-sources=("deb $mirror $suite main" "deb $mirror $suite-updates main"
-  "deb http://deb.debian.org/debian-security $suite-security main")
+sources=("deb $mirror $release main" "deb $mirror $release-updates main"
+  "deb http://deb.debian.org/debian-security $release-security main")
 # A new list, new archive lines or a new way of making the root make a new root.
-key=$(printf '%s\n' "$suite" "$packages" "${sources[@]}" "$(sed -n '/^make_root()/,/^}/p' "$0")" |
+key=$(printf '%s\n' "$suite" "$arches" "$packages" "${sources[@]}" "$(sed -n '/^make_root()/,/^}/p' "$0")" |
   sha1sum | cut -c1-10)
 base="$cache/roots/$suite-$key"
 
@@ -35,11 +41,11 @@ make_root() {
   mkdir -p "$cache/roots"
   # A machine id for the session buses; the archive's lists kept, for apt-get install of
   # the project's own packages in there; no package files.
-  mmdebstrap --quiet --variant=apt --mode=root --format=directory \
+  mmdebstrap --quiet --variant=apt --mode=root --format=directory --architectures="$arches" \
     --include="$(echo "$packages" | tr ' ' ',' | sed 's/,*$//')" \
     --customize-hook='chroot "$1" dbus-uuidgen --ensure=/var/lib/dbus/machine-id' \
     --customize-hook='chroot "$1" apt-get clean' \
-    "$suite" "$partial" "${sources[@]}" >"$base.log" 2>&1 || {
+    "$release" "$partial" "${sources[@]}" >"$base.log" 2>&1 || {
     tail -n 40 "$base.log" >&2
     rm -rf --one-file-system "$partial"
     return 1

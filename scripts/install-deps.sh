@@ -5,6 +5,9 @@
 #   bash scripts/install-deps.sh                  # installs what is missing
 #   bash scripts/install-deps.sh --list [SUITE]   # prints the list for a Debian suite
 #                                                 # (default: the machine's)
+# A suite named SUITE-ARCH (bookworm-arm64) is that suite's list with the packages the
+# program's cross build for ARCH needs, of that architecture (multiarch, beside the
+# machine's own): scripts/clean-root.sh adds ARCH to such a root.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -26,16 +29,21 @@ PACKAGES=(
   git ca-certificates procps psmisc util-linux mount
   x11-xserver-utils qt6-gtk-platformtheme i3-wm
 )
+# The whole program cross-built for ARM64 and run under qemu-aarch64: the target's Qt and
+# the libraries the program and its tests link, beside the machine's own.
+ARM64_PACKAGES=(
+  qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libc6-dev:arm64
+)
 
 suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }
 
 if [ "${1:-}" = "--list" ]; then
   suite=${2:-$(suite_of_machine)}
   case "$suite" in
-    bookworm | trixie) ;;
+    bookworm | trixie) printf '%s\n' "${PACKAGES[@]}" ;;
+    bookworm-arm64) printf '%s\n' "${PACKAGES[@]}" "${ARM64_PACKAGES[@]}" ;;
     *) echo "no package list for Debian $suite" >&2; exit 1 ;;
   esac
-  printf '%s\n' "${PACKAGES[@]}"
   exit 0
 fi
 
