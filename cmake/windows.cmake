@@ -8,29 +8,9 @@ endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 
-# QtSvg has no Windows build here: the renderer is built natively (with the build
-# machine's Qt) and run on the build machine.
-set(SOBRIMEX_ARTWORK_RENDER "" CACHE FILEPATH "The picture renderer built for the build machine")
-if(NOT EXISTS "${SOBRIMEX_ARTWORK_RENDER}")
-  message(FATAL_ERROR "Set SOBRIMEX_ARTWORK_RENDER to the natively built sobrimex_artwork_render")
-endif()
-add_executable(sobrimex_artwork_render IMPORTED GLOBAL)
-set_target_properties(sobrimex_artwork_render PROPERTIES IMPORTED_LOCATION "${SOBRIMEX_ARTWORK_RENDER}")
-# The help compiler's runner, likewise (assets/reproducible_run.cpp).
-set(SOBRIMEX_REPRODUCIBLE_RUN "" CACHE FILEPATH "The help compiler's runner built for the build machine")
-if(NOT EXISTS "${SOBRIMEX_REPRODUCIBLE_RUN}")
-  message(FATAL_ERROR "Set SOBRIMEX_REPRODUCIBLE_RUN to the natively built sobrimex_reproducible_run")
-endif()
-add_executable(sobrimex_reproducible_run IMPORTED GLOBAL)
-set_target_properties(sobrimex_reproducible_run PROPERTIES IMPORTED_LOCATION "${SOBRIMEX_REPRODUCIBLE_RUN}")
-
-
-if(SOBRIMEX_TESTS)
-  set(SOBRIMEX_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources (package googletest)")
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(${SOBRIMEX_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-endif()
+# QtSvg has no Windows build here: the renderer, like the help compiler's runner, comes
+# from a native build.
+include(${CMAKE_CURRENT_LIST_DIR}/build-machine-tools.cmake)
 
 # Test programs run under wine, in a private prefix inside the build folder that the
 # wine_prefix fixture (tests/windows) creates first.
