@@ -3,9 +3,9 @@
 # The program started where no display can be opened, or losing its display while it
 # runs: one French line on standard error naming what is wrong, exit code 1, no abort and
 # none of Qt's (or its libraries') English messages.
-#   tests/support/with_servers.py --xvfb -- no_display_test.sh PROGRAM
+#   tests/support/with_servers.py --xvfb -- no_display_test.sh [EMULATOR...] PROGRAM
 set -u
-program=$1
+program=("$@")
 tmp=$(mktemp -d)
 cleanup() { rm -rf "$tmp"; }
 trap cleanup EXIT
@@ -61,13 +61,13 @@ for case in "${cases[@]}"; do
   [ "$display" != "-" ] && run+=(DISPLAY="$display")
   [ "$platform" != "-" ] && run+=(QT_QPA_PLATFORM="$platform")
   [ "$runtime" != "-" ] && run+=(XDG_RUNTIME_DIR="$tmp/runtime")
-  timeout 30 "${run[@]}" "$program" </dev/null >"$tmp/out" 2>"$tmp/err"
+  timeout 30 "${run[@]}" "${program[@]}" </dev/null >"$tmp/out" 2>"$tmp/err"
   judge "$name" "$expected" $?
 done
 
 # The X server ends while the program runs: it ends too, with the same kind of line.
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE HOME="$tmp" XDG_RUNTIME_DIR="$tmp/runtime" \
-  DISPLAY="$xdisplay" "$program" </dev/null >"$tmp/out" 2>"$tmp/err" &
+  DISPLAY="$xdisplay" "${program[@]}" </dev/null >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 shown() { xwininfo -display "$xdisplay" -root -tree 2>/dev/null | grep -q '"SOBRIMEX 2.2"'; }
 if poll 30 shown; then
