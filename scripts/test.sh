@@ -6,6 +6,9 @@
 # scripts/install-deps.sh (scripts/clean-root.sh), so that nothing installed by hand on
 # this machine decides a result. The machine itself needs only what makes and enters
 # roots.
+# SOBRIMEX_ARM64=1: also the ARM64 stage (tests/arm64/run.sh) after the Debian 12 stages,
+# in a Debian 12 root with the arm64 architecture added: the whole program cross-built,
+# its tests and one session under qemu-aarch64.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -46,6 +49,14 @@ debian13=$!
 
 status=0
 in_root bookworm bash scripts/test-stages.sh || status=1
+
+if [ "${SOBRIMEX_ARM64:-0}" = 1 ]; then
+  echo
+  echo "=== the program and its tests on ARM64 under qemu-aarch64 (clean Debian 12 root with arm64)"
+  started=$(date +%s)
+  in_root bookworm-arm64 bash tests/arm64/run.sh || status=1
+  echo "ARM64 stage: $(($(date +%s) - started)) s"
+fi
 
 echo
 echo "=== the program and its tests on Debian 13 (clean Debian 13 root, build-debian13/)"
