@@ -30,9 +30,11 @@ PACKAGES=(
   x11-xserver-utils qt6-gtk-platformtheme i3-wm
 )
 # The whole program cross-built for ARM64 and run under qemu-aarch64: the target's Qt and
-# the libraries the program and its tests link, beside the machine's own.
+# the libraries the program and its tests link, beside the machine's own; and what
+# dpkg-buildpackage -a arm64 needs besides.
 ARM64_PACKAGES=(
   qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libc6-dev:arm64
+  debhelper build-essential
 )
 
 suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }

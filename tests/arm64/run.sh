@@ -6,7 +6,8 @@
 # program of its build under qemu-aarch64 (the number and estimate tests, the audit
 # against the exact model, the window tests offscreen and on private X and print
 # servers), then the program itself under qemu-aarch64 on a private X server, its window
-# pixel for pixel against the native program's (tests/e2e/test_emulated_session.py).
+# pixel for pixel against the native program's (tests/e2e/test_emulated_session.py);
+# last the arm64 Debian package, cross-built with dpkg-buildpackage -a arm64, and lintian.
 #   tests/arm64/run.sh
 # SOBRIMEX_HOST_BUILD: the native build whose picture renderer, help compiler's runner
 # and program are used (default: build, the default preset's; configured and built here
@@ -55,4 +56,34 @@ echo "--- the ARM64 program under qemu-aarch64 on a private X server, against th
   "$root/tests/e2e/test_emulated_session.py" --rootdir="$root/tests/e2e" --program="$out/shell/sobrimex" \
   --shots="$out/screenshots/session" --tool emulator=qemu-aarch64 --tool native="$host/shell/sobrimex" || status=1
 echo "screenshots of the ARM64 session: $out/screenshots/session"
+
+echo "--- the arm64 Debian package, cross-built the Debian way (dpkg-buildpackage -a arm64), and lintian"
+# The work tree without its builds, in a folder of its own: the build writes in its tree.
+# (Not from git: the root sees the work tree alone, not the repository a worktree's .git
+# names.)
+deb=$root/build-cross/arm64-deb
+rm -rf "$deb" && mkdir -p "$deb/sobrimex"
+(cd "$root" && tar --exclude='./build*' --exclude=./out --exclude=./.git --exclude=__pycache__ -cf - .) |
+  tar -C "$deb/sobrimex" -xf -
+if (cd "$deb/sobrimex" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+  dpkg-buildpackage -a arm64 -Pnocheck -b -uc -us >"$logs/arm64-deb.log" 2>&1); then
+  package=$(ls "$deb"/sobrimex_*_arm64.deb)
+  echo "$(basename "$package"): $(dpkg-deb -f "$package" Architecture), $(du -h "$package" | cut -f1)"
+  # As for the native package: every remark counts (-I --pedantic), on both packages.
+  changes=$(ls "$deb"/sobrimex_*_arm64.changes)
+  said=$(lintian -I --pedantic --tag-display-limit 0 "$changes" 2>&1)
+  ran=$?
+  remarks=$(grep -E '^[EWIPXON]: ' <<<"$said")
+  if [ "$ran" -gt 1 ] || [ -n "$remarks" ]; then
+    echo "lintian on the arm64 packages (exit code $ran):"
+    echo "$said"
+    status=1
+  else
+    echo "lintian -I --pedantic: nothing to say on the arm64 packages"
+  fi
+else
+  tail -n 40 "$logs/arm64-deb.log"
+  echo "arm64 package: FAILED (log: $logs/arm64-deb.log)"
+  status=1
+fi
 exit "$status"
