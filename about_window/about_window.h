@@ -20,7 +20,6 @@ class AboutWindow : public QDialog {
   // Shows the window modally (the other windows disabled) and returns when it is closed;
   // a call while it is on show returns 0 at once.
   int ShowModal();
-  bool InModalLoop() const { return inModalLoop_; }
   // The background, computed once at creation.
   const sobrimex::Gradient& Background() const { return background_; }
 

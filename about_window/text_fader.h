@@ -42,10 +42,6 @@ class TextFader : public QWidget {
   void SetFadeDelay(int ms) { fadeDelay_ = ms; }
   void SetFadeStep(int step) { fadeStep_ = step; }
   void SetRepeatCount(int count) { repeatCount_ = count; }
-  int LineDelay() const { return lineDelay_; }
-  int FadeDelay() const { return fadeDelay_; }
-  int FadeStep() const { return fadeStep_; }
-  int RepeatCount() const { return repeatCount_; }
 
   // Starts the component's timer (first tick after kFirstInterval) or stops it. The
   // state is kept either way: starting again continues the cycle.

@@ -88,11 +88,6 @@ class Extended {
   constexpr bool IsInfinite() const {
     return (signExponent_ & 0x7FFFu) == 0x7FFFu && significand_ == 0x8000000000000000u;
   }
-  bool IsFinite() const {
-    const Kind kind = Classify();
-    return kind != Kind::Infinite && kind != Kind::NaN;
-  }
-  bool IsZero() const { return Classify() == Kind::Zero; }
   constexpr bool SignBit() const { return (signExponent_ & 0x8000u) != 0; }
 
   // Sign changes and clearing only touch the sign bit, NaN included, as FCHS and FABS do.

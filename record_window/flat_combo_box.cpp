@@ -143,11 +143,6 @@ void FlatComboBox::SetItemHeight(int pixels) {
   update();
 }
 
-void FlatComboBox::SetColorArrow(const QColor& color) {
-  colorArrow_ = color;
-  update();
-}
-
 void FlatComboBox::SetColorArrowBackground(const QColor& color) {
   colorArrowBackground_ = color;
   update();
@@ -270,7 +265,7 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
                      pixels.height());
     screen.Fill(area, colorArrowBackground_);
     screen.Fill(QRect(area.left(), area.top(), line, area.height()), ColorBorder());
-    screen.Triangle(area.adjusted(line, 0, 0, 0), false, colorArrow_);
+    screen.Triangle(area.adjusted(line, 0, 0, 0), false, kBlack);
   }
 
   // The selected entry, on the highlight colour while the closed list has the focus.

@@ -15,7 +15,6 @@ class FlatComboBox : public QComboBox, public FlatLook {
   Q_PROPERTY(QColor ColorFlat READ ColorFlat WRITE SetColorFlat)
   Q_PROPERTY(QColor ColorFocused READ ColorFocused WRITE SetColorFocused)
   Q_PROPERTY(QColor ColorBorder READ ColorBorder WRITE SetColorBorder)
-  Q_PROPERTY(QColor ColorArrow READ ColorArrow WRITE SetColorArrow)
   Q_PROPERTY(QColor ColorArrowBackground READ ColorArrowBackground WRITE SetColorArrowBackground)
   Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
   Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
@@ -40,8 +39,6 @@ class FlatComboBox : public QComboBox, public FlatLook {
 
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int pixels);
-  QColor ColorArrow() const { return colorArrow_; }
-  void SetColorArrow(const QColor& color);
   QColor ColorArrowBackground() const { return colorArrowBackground_; }
   void SetColorArrowBackground(const QColor& color);
 
@@ -81,7 +78,6 @@ class FlatComboBox : public QComboBox, public FlatLook {
   bool listViewMade_ = false;
   bool popupShown_ = false;
   int itemHeight_ = 13;
-  QColor colorArrow_{0, 0, 0};
   QColor colorArrowBackground_{255, 255, 255};
   QString prefix_;
   qint64 lastTyped_ = 0;

@@ -66,7 +66,6 @@ class FlatMaskEdit : public FlatLineEdit {
     QChar character;  // the literal shown, for literal slots
   };
 
-  QChar BlankChar() const { return blank_; }
   QChar LiteralShown(const Slot& slot) const;
   bool IsDigitSlot(int position) const;
   int NextDigitSlot(int position) const;      // at or after position, -1 if none

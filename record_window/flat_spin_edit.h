@@ -85,26 +85,16 @@ class FlatSpinEditBase : public FlatLineEdit {
   FlatSpinButton* down_ = nullptr;
 };
 
-// Only the general format is used by the window.
-enum FloatFormatKind { ffGeneral };
-
 // Decimal spin field (weight, strength).
 class FlatSpinEditFloat : public FlatSpinEditBase {
   Q_OBJECT
   Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
-  Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
-  Q_PROPERTY(FloatFormatKind FloatFormat READ FloatFormat WRITE SetFloatFormat)
 
  public:
   explicit FlatSpinEditFloat(QWidget* parent = nullptr);
 
   int Precision() const { return precision_; }
   void SetPrecision(int precision) { precision_ = precision; }
-  // Minimum exponent digits; no part of the general format.
-  int Digits() const { return digits_; }
-  void SetDigits(int digits) { digits_ = digits; }
-  FloatFormatKind FloatFormat() const { return floatFormat_; }
-  void SetFloatFormat(FloatFormatKind format) { floatFormat_ = format; }
 
   // Currency symbol, blanks and thousands separators removed, "(...)" negates, then the
   // regional decimal conversion.
@@ -113,8 +103,6 @@ class FlatSpinEditFloat : public FlatSpinEditBase {
 
  private:
   int precision_ = 9;
-  int digits_ = 2;
-  FloatFormatKind floatFormat_ = ffGeneral;
 };
 
 // Integer spin field (height, volume).

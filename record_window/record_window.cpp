@@ -140,8 +140,8 @@ RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const Q
   for (const Component& row : kRecordLayout) readingOrder << QString::fromLatin1(row.name);
   sobrimex::ReadAsFrame(this, QString::fromUtf8(sobrimex::kApplicationTitle), readingOrder);
   setObjectName(QStringLiteral("Form1"));
-  // The taskbar shows the main window's title here, and it must read as the application
-  // title; the designed caption stays in DesignedCaption().
+  // The window has no title bar; the taskbar shows the main window's title, and it must
+  // read as the application title.
   setWindowTitle(QString::fromUtf8(sobrimex::kApplicationTitle));
   setWindowIcon(sobrimex::artwork::ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
@@ -179,10 +179,6 @@ RecordWindow::~RecordWindow() {
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
   // Help windows still open close with the program.
   sobrimex::Desktop().CloseAllHelp();
-}
-
-QString RecordWindow::DesignedCaption() {
-  return QStringLiteral(" SOBRIMEX ( Version 2.2 , ") + Utf8(settings::kRightsNotice) + QStringLiteral(" )");
 }
 
 namespace {
@@ -326,9 +322,7 @@ FlatSpinEditFloat* NewDecimalSpin(QWidget* window, const SpinSettings& spin) {
   field->SetMinValue(Extended(spin.minValue) / 10);
   field->SetMaxValue(Extended(spin.maxValue) / 10);
   field->SetIncrement(Extended(spin.increment) / 10);
-  field->SetDigits(2);
   field->SetPrecision(9);
-  field->SetFloatFormat(ffGeneral);
   field->SetValue(Extended(spin.value) / 10);
   return field;
 }

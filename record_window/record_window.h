@@ -37,9 +37,6 @@ class RecordWindow : public QWidget {
   RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent = nullptr);
   ~RecordWindow() override;
 
-  // The window's designed caption. The window has no title bar, so it is never seen;
-  // the title Linux taskbars take from the main window is the application title.
-  static QString DesignedCaption();
   // The full path F1 opens, found from the program's folder.
   QString HelpFilePath() const { return helpFilePath_; }
   // That path for a program in `programFolder`: the help file beside the program (the

@@ -240,9 +240,6 @@ class RecordFormTest : public QObject {
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form->windowTitle(), QStringLiteral("SOBRIMEX 2.2"));
-    QCOMPARE(RecordWindow::DesignedCaption(), QStringLiteral(" SOBRIMEX ( Version 2.2 , ") +
-                                                  QString::fromUtf8(sobrimex::settings::kRightsNotice) +
-                                                  QStringLiteral(" )"));
     QVERIFY(!form->windowIcon().isNull());
     // Centred on the screen.
     const QRect screen = form->screen()->geometry();
