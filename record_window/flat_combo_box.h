@@ -12,13 +12,6 @@ namespace sobrimex {
 
 class FlatComboBox : public QComboBox, public FlatLook {
   Q_OBJECT
-  Q_PROPERTY(QColor ColorFlat READ ColorFlat WRITE SetColorFlat)
-  Q_PROPERTY(QColor ColorFocused READ ColorFocused WRITE SetColorFocused)
-  Q_PROPERTY(QColor ColorBorder READ ColorBorder WRITE SetColorBorder)
-  Q_PROPERTY(QColor ColorArrowBackground READ ColorArrowBackground WRITE SetColorArrowBackground)
-  Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
-  Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
-  Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
 
  public:
   // A character typed this long after the previous one starts a new prefix (on the

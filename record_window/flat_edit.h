@@ -7,8 +7,6 @@ namespace sobrimex {
 
 class FlatEdit : public FlatLineEdit {
   Q_OBJECT
-  Q_PROPERTY(QString Text READ Text WRITE SetText)
-  Q_PROPERTY(bool UpperCase READ UpperCase WRITE SetUpperCase)
 
  public:
   explicit FlatEdit(QWidget* parent = nullptr);

@@ -98,11 +98,6 @@ QString SingleLine(const QString& text);
 // A line edit with the flat look; base of the text, spin and date fields.
 class FlatLineEdit : public QLineEdit, public FlatLook {
   Q_OBJECT
-  Q_PROPERTY(QColor ColorFlat READ ColorFlat WRITE SetColorFlat)
-  Q_PROPERTY(QColor ColorFocused READ ColorFocused WRITE SetColorFocused)
-  Q_PROPERTY(QColor ColorBorder READ ColorBorder WRITE SetColorBorder)
-  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
-  Q_PROPERTY(DragBehaviour DragMode READ DragMode WRITE SetDragMode)
 
  public:
   explicit FlatLineEdit(QWidget* parent = nullptr);

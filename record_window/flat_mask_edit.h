@@ -13,8 +13,6 @@ namespace sobrimex {
 
 class FlatMaskEdit : public FlatLineEdit {
   Q_OBJECT
-  Q_PROPERTY(QString Text READ Text WRITE SetText)
-  Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
 
  public:
   static constexpr const char* kDateMask = "!99/99/0000;1;_";

@@ -15,10 +15,6 @@ class FlatSpinButton;
 
 class FlatSpinEditBase : public FlatLineEdit {
   Q_OBJECT
-  Q_PROPERTY(QString Text READ Text WRITE SetText)
-  Q_PROPERTY(sobrimex::Extended MinValue READ MinValue WRITE SetMinValue)
-  Q_PROPERTY(sobrimex::Extended MaxValue READ MaxValue WRITE SetMaxValue)
-  Q_PROPERTY(sobrimex::Extended Increment READ Increment WRITE SetIncrement)
 
  public:
   using Extended = sobrimex::Extended;
@@ -88,7 +84,6 @@ class FlatSpinEditBase : public FlatLineEdit {
 // Decimal spin field (weight, strength).
 class FlatSpinEditFloat : public FlatSpinEditBase {
   Q_OBJECT
-  Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
 
  public:
   explicit FlatSpinEditFloat(QWidget* parent = nullptr);
