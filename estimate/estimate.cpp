@@ -25,7 +25,7 @@ void WriteLevel(Record& record, const NumberFormat& format, double alcohol, Exte
 
 double RoundToDouble(Extended x) {
   if (!(x.Abs() < kDoubleOverflow) && !x.IsNaN()) {
-    throw EOverflow("Débordement en virgule flottante");
+    throw OverflowError("Débordement en virgule flottante");
   }
   return x.ToDouble();
 }

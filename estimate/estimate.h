@@ -6,7 +6,7 @@
 
 namespace sobrimex {
 
-// Runs the estimate on the record; EConvertError / EOverflow end it at the failing step,
+// Runs the estimate on the record; ConversionError / OverflowError end it at the failing step,
 // and what was written before it stays written.
 //
 // Reads the weight, strength and volume; writes the alcohol mass and reads it back, writes
@@ -16,7 +16,7 @@ namespace sobrimex {
 // the values computed.
 void RunEstimate(Record& record, const NumberFormat& format);
 
-// x rounded to the nearest double (ties to even); EOverflow "Débordement en virgule
+// x rounded to the nearest double (ties to even); OverflowError "Débordement en virgule
 // flottante" when that rounding gives an infinity, that is for |x| >= 2^1024 - 2^970.
 // Below the normal double range the result is subnormal or zero without any report.
 double RoundToDouble(Extended x);

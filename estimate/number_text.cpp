@@ -42,7 +42,7 @@ bool EncodeUtf8(char32_t c, char (&bytes)[4], std::size_t& length) {
   message += '\'';
   message += text;
   message += "' n'est pas une valeur en virgule flottante correcte";
-  throw EConvertError(message);
+  throw ConversionError(message);
 }
 
 [[noreturn]] void RejectInteger(std::string_view text) {
@@ -51,7 +51,7 @@ bool EncodeUtf8(char32_t c, char (&bytes)[4], std::size_t& length) {
   message += '\'';
   message += text;
   message += "' n'est pas une valeur entière correcte";
-  throw EConvertError(message);
+  throw ConversionError(message);
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

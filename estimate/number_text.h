@@ -8,11 +8,11 @@
 //   ParseReal("-,", comma)                   -> -0.0
 //   ParseReal("1E", comma)                   -> 1
 //   ParseReal("1e+3", comma)                 -> 1000
-//   ParseReal("70.5", comma)                 -> EConvertError "'70.5' n'est pas une valeur en virgule flottante correcte"
-//   ParseReal("1E5000", comma)               -> EConvertError (a digit is left once the exponent reached 500)
+//   ParseReal("70.5", comma)                 -> ConversionError "'70.5' n'est pas une valeur en virgule flottante correcte"
+//   ParseReal("1E5000", comma)               -> ConversionError (a digit is left once the exponent reached 500)
 //   ParseInteger(" 250")                     -> 250
 //   ParseInteger("$FFFFFFFF")                -> -1
-//   ParseInteger("250 ")                     -> EConvertError "'250 ' n'est pas une valeur entière correcte"
+//   ParseInteger("250 ")                     -> ConversionError "'250 ' n'est pas une valeur entière correcte"
 //   FormatReal(Extended(2) / 3, 15, comma)   -> "0,666666666666667"
 //   FormatReal(Extended(1000000000000000), 15, comma) -> "1E15"
 //   FormatReal(Extended(2) / 30000, 15, comma) -> "6,66666666666667E-5"
@@ -40,12 +40,12 @@ class Exception : public std::runtime_error {
 };
 // A text that is no number: "'%s' n'est pas une valeur en virgule flottante correcte" or
 // "'%s' n'est pas une valeur entière correcte".
-class EConvertError : public Exception {
+class ConversionError : public Exception {
  public:
   using Exception::Exception;
 };
 // A value too large for a double: "Débordement en virgule flottante".
-class EOverflow : public Exception {
+class OverflowError : public Exception {
  public:
   using Exception::Exception;
 };

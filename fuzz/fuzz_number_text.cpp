@@ -39,7 +39,7 @@ void CheckFormat(Extended value, int precision, const sobrimex::NumberFormat& fo
   Extended back = 0;
   try {
     back = sobrimex::ParseReal(text, format);
-  } catch (const sobrimex::EConvertError&) {
+  } catch (const sobrimex::ConversionError&) {
     // Only at the very top of the range can rounding up name a value beyond it.
     if (!(value.Abs() > kNearTheTop)) Fail("written text refused", text, precision, format);
     return;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Extended parsed = sobrimex::ParseReal(text, format);
     CheckFormat(parsed, precision, format);
     CheckFormat(parsed, 15, format);
-  } catch (const sobrimex::EConvertError& error) {
+  } catch (const sobrimex::ConversionError& error) {
     // what() is a C string: a text with a NUL byte is carried up to that byte.
     const std::string message = error.what();
     const std::string_view carried = text.substr(0, text.find('\0'));
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sobrimex::ParseInteger(sobrimex::FormatInteger(whole)) != whole) {
       Fail("integer does not read back", std::string(text), precision, format);
     }
-  } catch (const sobrimex::EConvertError&) {
+  } catch (const sobrimex::ConversionError&) {
   }
   return 0;
 }

@@ -302,7 +302,7 @@ void FlatComboBox::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  if (DragMode() == dmAutomatic) {
+  if (DragMode() == DragBehaviour::Automatic) {
     event->accept();
     StartDrag(this);
     return;

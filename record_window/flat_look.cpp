@@ -196,8 +196,8 @@ void FlatLineEdit::FlatLookChanged() {
     // A field that starts a drag on a left press never takes the focus from a click;
     // Tab and the right button still give it.
     if (!applied_ || appliedDragMode_ != DragMode())
-      setFocusPolicy(DragMode() == dmAutomatic ? Qt::TabFocus : Qt::StrongFocus);
-    if (DragMode() == dmAutomatic || ReadOnly())
+      setFocusPolicy(DragMode() == DragBehaviour::Automatic ? Qt::TabFocus : Qt::StrongFocus);
+    if (DragMode() == DragBehaviour::Automatic || ReadOnly())
       setCursor(Qt::ArrowCursor);
     else
       setCursor(Qt::IBeamCursor);
@@ -340,7 +340,7 @@ void FlatLineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void FlatLineEdit::mousePressEvent(QMouseEvent* event) {
-  if (DragMode() == dmAutomatic) {
+  if (DragMode() == DragBehaviour::Automatic) {
     if (event->button() == Qt::LeftButton) {
       event->accept();
       StartDrag(this);
@@ -359,7 +359,7 @@ void FlatLineEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void FlatLineEdit::mouseMoveEvent(QMouseEvent* event) {
-  if (DragMode() == dmAutomatic) {
+  if (DragMode() == DragBehaviour::Automatic) {
     event->accept();
     return;
   }
@@ -367,7 +367,7 @@ void FlatLineEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FlatLineEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (DragMode() == dmAutomatic) {
+  if (DragMode() == DragBehaviour::Automatic) {
     event->accept();
     return;
   }
@@ -384,7 +384,7 @@ void FlatLineEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FlatLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (DragMode() == dmAutomatic) {
+  if (DragMode() == DragBehaviour::Automatic) {
     // The second press of a double click starts a drag like the first.
     mousePressEvent(event);
     return;

@@ -18,8 +18,8 @@ class QPainter;
 namespace sobrimex {
 class ScreenPixels;
 
-// dmAutomatic: a left-button press starts a drag instead of placing the caret.
-enum DragBehaviour { dmManual, dmAutomatic };
+// Automatic: a left-button press starts a drag instead of placing the caret.
+enum class DragBehaviour { Manual, Automatic };
 
 // Settings of every flat kind, kept apart from the widget so the list can share them.
 class FlatLook {
@@ -55,7 +55,7 @@ class FlatLook {
   static int FrameBands(const ScreenPixels& screen);
   static QRect InnerPixels(const ScreenPixels& screen, const QRect& pixels);
 
-  // The drag a dmAutomatic field starts. Nothing in the window accepts it. The desktop
+  // The drag a DragBehaviour::Automatic field starts. Nothing in the window accepts it. The desktop
   // services run it (tests replace them so that no drag loop runs).
   static void StartDrag(QWidget* field);
 
@@ -80,7 +80,7 @@ class FlatLook {
   QColor colorFocused_ = DefaultColorFocused();
   QColor colorBorder_ = DefaultColorBorder();
   bool readOnly_ = false;
-  DragBehaviour dragMode_ = dmManual;
+  DragBehaviour dragMode_ = DragBehaviour::Manual;
 };
 
 // The flat look of a field of any kind; null for a widget that is no field.
@@ -173,7 +173,7 @@ class FlatLineEdit : public QLineEdit, public FlatLook {
   int rightReserve_ = 0;
   // The drag mode and read-only switch last turned into focus policy and pointer, so
   // that a colour change leaves a focus policy set by the window alone.
-  DragBehaviour appliedDragMode_ = dmManual;
+  DragBehaviour appliedDragMode_ = DragBehaviour::Manual;
   bool appliedReadOnly_ = false;
   bool applied_ = false;
 };

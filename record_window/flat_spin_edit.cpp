@@ -182,7 +182,7 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
 
 bool FlatSpinEditBase::IsTypedCharacter(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-         c == sobrimex::Regional().decimalSeparator();
+         c == sobrimex::Regional().DecimalSeparator();
 }
 
 std::optional<QString> FlatSpinEditBase::Admitted(const QString& text, Entry entry) const {

@@ -274,7 +274,7 @@ QWidget* WithFieldSettings(Kind* field, const Component& row) {
   field->SetColorFocused(row.focusColour.value_or(row.colour));
   if (row.readOnly) {
     field->SetReadOnly(true);
-    field->SetDragMode(dmAutomatic);
+    field->SetDragMode(DragBehaviour::Automatic);
   }
   if (row.text) {
     QString text = Utf8(row.text);

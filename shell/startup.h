@@ -12,7 +12,7 @@ namespace sobrimex {
 inline constexpr int kStartupFailureExitCode = 1;
 
 // The text of that box: the failure's kind, its class name without namespaces, then its
-// message ("Exception EConvertError : 'x' n'est pas ...").
+// message ("Exception ConversionError : 'x' n'est pas ...").
 QString StartupFailureText(const std::exception& failure);
 
 // Guards the making of the application object. When Qt cannot open its window system it

@@ -118,7 +118,7 @@ void ReturnKeyboardTo(QWidget* window, QWidget* control) {
 void ReportCurrentFailure() {
   try {
     throw;
-  } catch (const EAbort&) {
+  } catch (const AbortError&) {
     // The silent abort ends the command without a word.
     ReleaseMouseCapture();
   } catch (const std::exception& failure) {
@@ -128,7 +128,7 @@ void ReportCurrentFailure() {
   }
 }
 
-EAbort::EAbort() : std::runtime_error("Opération abandonnée") {}
+AbortError::AbortError() : std::runtime_error("Opération abandonnée") {}
 
 QString CompleteErrorMessage(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');

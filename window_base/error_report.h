@@ -19,9 +19,9 @@ inline constexpr const char* kApplicationTitle = "SOBRIMEX 2.2";
 
 // The silent abort: a failure that ends the running command without any message.
 // Its text is "Opération abandonnée"; the error report drops it.
-class EAbort : public std::runtime_error {
+class AbortError : public std::runtime_error {
  public:
-  EAbort();
+  AbortError();
 };
 
 // The error report's text rule: a "." is appended when the message is not empty and its

@@ -15,7 +15,7 @@ struct RegionalSettings {
   // The decimal separator: the first character of the regional decimal symbol.
   NumberFormat numberFormat;
   // The same separator as the fields see it (its first UTF-16 unit).
-  QChar decimalSeparator() const {
+  QChar DecimalSeparator() const {
     const char32_t c = numberFormat.DecimalSeparator();
     return c < 0x10000 ? QChar(static_cast<char16_t>(c)) : QChar(QChar::highSurrogate(c));
   }

@@ -97,7 +97,7 @@ struct FailureRow {
   const char* weight;
   const char* strength;
   const char* volume;
-  bool overflow;        // EOverflow, else EConvertError
+  bool overflow;        // OverflowError, else ConversionError
   const char* message;  // what() of the error
   const char* alcohol;  // FlatEdit afterwards
 };
@@ -126,10 +126,10 @@ TEST_F(Estimate, FailuresStopAtTheFailingStep) {
     try {
       RunEstimate(record_, comma_);
       ADD_FAILURE() << "no error";
-    } catch (const EOverflow& error) {
+    } catch (const OverflowError& error) {
       overflow = true;
       message = error.what();
-    } catch (const EConvertError& error) {
+    } catch (const ConversionError& error) {
       message = error.what();
     }
     EXPECT_EQ(overflow, row.overflow);
@@ -259,12 +259,12 @@ TEST(RoundToDouble, OverflowsExactlyWhereTheNearestDoubleIsInfinite) {
   EXPECT_EQ(RoundToDouble(largest), std::numeric_limits<double>::max());
   EXPECT_EQ(RoundToDouble(belowHalfway), std::numeric_limits<double>::max());
   EXPECT_EQ(RoundToDouble(-belowHalfway), -std::numeric_limits<double>::max());
-  EXPECT_THROW(RoundToDouble(halfway), EOverflow);
-  EXPECT_THROW(RoundToDouble(-halfway), EOverflow);
-  EXPECT_THROW(RoundToDouble(FromBits(0x8EB39714297EFB28u, 0x47C8)), EOverflow);  // 1E600
+  EXPECT_THROW(RoundToDouble(halfway), OverflowError);
+  EXPECT_THROW(RoundToDouble(-halfway), OverflowError);
+  EXPECT_THROW(RoundToDouble(FromBits(0x8EB39714297EFB28u, 0x47C8)), OverflowError);  // 1E600
   try {
     RoundToDouble(FromBits(0x8E679C2F5E44FF8Fu, 0x43FF));  // 2E308
-  } catch (const EOverflow& error) {
+  } catch (const OverflowError& error) {
     EXPECT_STREQ(error.what(), "Débordement en virgule flottante");
   }
 }

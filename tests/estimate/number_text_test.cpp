@@ -21,7 +21,7 @@ std::string IntegerMessage(const std::string& text) { return "'" + text + "' n'e
 std::string RealError(const std::string& text, const NumberFormat& format) {
   try {
     ParseReal(text, format);
-  } catch (const EConvertError& error) {
+  } catch (const ConversionError& error) {
     return error.what();
   }
   return "";
@@ -29,7 +29,7 @@ std::string RealError(const std::string& text, const NumberFormat& format) {
 std::string IntegerError(const std::string& text) {
   try {
     ParseInteger(text);
-  } catch (const EConvertError& error) {
+  } catch (const ConversionError& error) {
     return error.what();
   }
   return "";

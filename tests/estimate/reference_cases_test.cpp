@@ -64,7 +64,7 @@ TEST(ReferenceModel, ParseRealMatchesEveryCase) {
       ASSERT_NO_THROW(value = ParseReal(c.text, separator));
       EXPECT_EQ(BitsOf(value), (Bits{c.significand, c.signExponent}));
     } else {
-      EXPECT_THROW(ParseReal(c.text, separator), EConvertError);
+      EXPECT_THROW(ParseReal(c.text, separator), ConversionError);
     }
   }
 }
@@ -87,7 +87,7 @@ TEST(ReferenceModel, EstimateMatchesEveryCase) {
     bool overflow = false;
     try {
       RunEstimate(record, comma);
-    } catch (const EOverflow&) {
+    } catch (const OverflowError&) {
       overflow = true;
     }
     EXPECT_EQ(overflow, c.overflow);

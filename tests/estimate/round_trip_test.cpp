@@ -53,7 +53,7 @@ TEST_P(RoundTrip, EveryWrittenTextReadsBack) {
         // Rounded up, the text can name a value beyond the range: see TopOfTheRange.
         try {
           back = ParseReal(text, separator);
-        } catch (const EConvertError&) {
+        } catch (const ConversionError&) {
           continue;
         }
       } else {
@@ -74,7 +74,7 @@ TEST(RoundTripLimits, TopOfTheRange) {
   // ParseReal refuses; at 15 and 18 digits it rounds down and reads back.
   const Extended largest = Extended::Max();
   EXPECT_EQ(FormatReal(largest, 9, comma), "1,1897315E4932");
-  EXPECT_THROW(ParseReal("1,1897315E4932", comma), EConvertError);
+  EXPECT_THROW(ParseReal("1,1897315E4932", comma), ConversionError);
   for (int precision : {15, 18}) {
     const std::string text = FormatReal(largest, precision, comma);
     EXPECT_EQ(FormatReal(ParseReal(text, comma), precision, comma), text);

@@ -26,8 +26,8 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("all steps run") << std::function<void()>([] {}) << true << QString();
     QTest::newRow("program's own error") << std::function<void()>([] {
-      throw sobrimex::EConvertError("'é' n'est pas une valeur entière correcte");
-    }) << false << QStringLiteral("Exception EConvertError : 'é' n'est pas une valeur entière correcte");
+      throw sobrimex::ConversionError("'é' n'est pas une valeur entière correcte");
+    }) << false << QStringLiteral("Exception ConversionError : 'é' n'est pas une valeur entière correcte");
     QTest::newRow("library error") << std::function<void()>([] { throw std::bad_alloc(); }) << false
                                    << QStringLiteral("Exception bad_alloc : std::bad_alloc");
     QTest::newRow("not an exception object")

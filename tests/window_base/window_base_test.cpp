@@ -57,7 +57,8 @@ class FailingWidget : public QWidget {
   void mousePressEvent(QMouseEvent*) override {
     RunAsCommand([this] {
       ++clicks;
-      if (clicks == 1) throw sobrimex::EConvertError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
+      if (clicks == 1)
+        throw sobrimex::ConversionError("'<b>abc</b>' n'est pas une valeur en virgule flottante correcte");
     });
   }
 };
@@ -242,7 +243,7 @@ class WindowBaseTest : public QObject {
 
   void failureInTimerIsReportedToTheDesktop() {
     ReportCapture reports;
-    QTimer::singleShot(0, [] { throw sobrimex::EOverflow("Débordement en virgule flottante"); });
+    QTimer::singleShot(0, [] { throw sobrimex::OverflowError("Débordement en virgule flottante"); });
     QTRY_COMPARE(reports.seen.size(), 1);
     QCOMPARE(reports.seen.front(), QStringLiteral("Débordement en virgule flottante."));
   }
@@ -253,10 +254,10 @@ class WindowBaseTest : public QObject {
     QTest::addColumn<bool>("fromEventLoop");
     QTest::addColumn<QStringList>("reports");
     const std::function<void()> convert = [] {
-      throw sobrimex::EConvertError("'x' n'est pas une valeur entière correcte");
+      throw sobrimex::ConversionError("'x' n'est pas une valeur entière correcte");
     };
     const std::function<void()> stop = [] { throw std::runtime_error("Aucune imprimante par défaut sélectionnée."); };
-    const std::function<void()> abort = [] { throw sobrimex::EAbort(); };
+    const std::function<void()> abort = [] { throw sobrimex::AbortError(); };
     const std::function<void()> odd = [] { throw 42; };
     for (bool loop : {false, true}) {
       const char* via = loop ? "event loop: " : "command: ";
@@ -292,7 +293,7 @@ class WindowBaseTest : public QObject {
   }
 
   void silentAbortText() {
-    QCOMPARE(QString::fromUtf8(sobrimex::EAbort().what()), QStringLiteral("Opération abandonnée"));
+    QCOMPARE(QString::fromUtf8(sobrimex::AbortError().what()), QStringLiteral("Opération abandonnée"));
   }
 
   void questionAnswers_data() {
@@ -428,11 +429,11 @@ class WindowBaseTest : public QObject {
 
   void regionalSettingsSetTheNumberSeparator() {
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-    QCOMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char(','));
+    QCOMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char(','));
     QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('/'));
     QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U',');
     sobrimex::ReadRegionalSettings(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char('.'));
+    QCOMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char('.'));
     QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U'.');
     sobrimex::ReadRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('.'));
@@ -481,11 +482,11 @@ class WindowBaseTest : public QObject {
     const QLocale other = system == QStringLiteral(",") ? QLocale(QLocale::English, QLocale::UnitedStates)
                                                         : QLocale(QLocale::French, QLocale::France);
     sobrimex::ReadRegionalSettings(other);
-    QVERIFY(QString(sobrimex::Regional().decimalSeparator()) != system);
+    QVERIFY(QString(sobrimex::Regional().DecimalSeparator()) != system);
     sobrimex::WatchRegionalSettings();
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(QString(sobrimex::Regional().decimalSeparator()), system.left(1));
+    QCOMPARE(QString(sobrimex::Regional().DecimalSeparator()), system.left(1));
     QCOMPARE(QString(QChar(static_cast<char16_t>(sobrimex::Regional().numberFormat.DecimalSeparator()))),
              system.left(1));
     sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));

@@ -111,7 +111,7 @@ class WindowsPlatformTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const HWND hwnd = reinterpret_cast<HWND>(window.winId());
-    const QChar before = sobrimex::Regional().decimalSeparator();
+    const QChar before = sobrimex::Regional().DecimalSeparator();
 
     UserLocaleSetting decimal(LOCALE_SDECIMAL, L";");
     QVERIFY(decimal.ok());
@@ -119,12 +119,12 @@ class WindowsPlatformTest : public QObject {
     Announce(hwnd, L"Environment");
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
-    QCOMPARE(sobrimex::Regional().decimalSeparator(), before);
+    QCOMPARE(sobrimex::Regional().DecimalSeparator(), before);
 
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char(';'));
+    QTRY_COMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char(';'));
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
 
@@ -132,7 +132,7 @@ class WindowsPlatformTest : public QObject {
     UserLocaleSetting again(LOCALE_SDECIMAL, L"#");
     QVERIFY(again.ok());
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().decimalSeparator(), QLatin1Char('#'));
+    QTRY_COMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char('#'));
     QCOMPARE(counter.count, 2);
   }
 

@@ -146,9 +146,9 @@ void RunOne(const std::string& line) {
     } else {
       out = "BAD";
     }
-  } catch (const sobrimex::EConvertError& e) {
+  } catch (const sobrimex::ConversionError& e) {
     out = (op == "R" ? "OK " + Writes(record) + " " : "") + "ERR C " + ToHex(e.what());
-  } catch (const sobrimex::EOverflow& e) {
+  } catch (const sobrimex::OverflowError& e) {
     out = (op == "R" ? "OK " + Writes(record) + " " : "") + "ERR O " + ToHex(e.what());
   } catch (const std::exception& e) {
     out = "ERR X " + ToHex(e.what());

@@ -34,7 +34,7 @@ inline void UseRunRegion() { sobrimex::ReadRegionalSettings(RunLocale()); }
 // A text written with a comma for the decimal separator, in the separator of the run.
 inline QString Dec(const QString& commaText) {
   QString text = commaText;
-  text.replace(QLatin1Char(','), sobrimex::Regional().decimalSeparator());
+  text.replace(QLatin1Char(','), sobrimex::Regional().DecimalSeparator());
   return text;
 }
 

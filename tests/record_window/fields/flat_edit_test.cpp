@@ -14,7 +14,7 @@
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
 
-using sobrimex::dmAutomatic;
+using sobrimex::DragBehaviour;
 using sobrimex::FlatComboBox;
 using sobrimex::FlatEdit;
 using sobrimex::FlatLineEdit;
@@ -59,7 +59,7 @@ using AnyWindow = FieldWindow<QWidget>;
 std::unique_ptr<FieldWindow<FlatEdit>> MakeResultField() {
   auto w = std::make_unique<FieldWindow<FlatEdit>>();
   w->field->SetReadOnly(true);
-  w->field->SetDragMode(dmAutomatic);
+  w->field->SetDragMode(DragBehaviour::Automatic);
   w->field->SetColorFlat(kResultYellow);
   w->field->SetColorFocused(kResultYellow);
   w->field->SetText("197,24");

@@ -15,7 +15,7 @@
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
 
-using sobrimex::dmAutomatic;
+using sobrimex::DragBehaviour;
 using sobrimex::FlatComboBox;
 using sobrimex::FlatEdit;
 using sobrimex::FlatMaskEdit;
@@ -34,7 +34,7 @@ using DateWindow = FieldWindow<FlatMaskEdit>;
 std::unique_ptr<DateWindow> MakeExamDate() {
   auto w = std::make_unique<DateWindow>();
   w->field->SetReadOnly(true);
-  w->field->SetDragMode(dmAutomatic);
+  w->field->SetDragMode(DragBehaviour::Automatic);
   return w;
 }
 }  // namespace
@@ -390,7 +390,7 @@ class MaskEditTest : public QObject {
     auto* text = new FlatEdit(&w.window);
     auto* result = new FlatEdit(&w.window);
     result->SetReadOnly(true);
-    result->SetDragMode(dmAutomatic);
+    result->SetDragMode(DragBehaviour::Automatic);
     result->SetText(QStringLiteral("0,101"));
     auto* spin = new FlatSpinEditInteger(&w.window);
     spin->SetMinValue(50);

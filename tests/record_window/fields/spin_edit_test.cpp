@@ -136,7 +136,7 @@ class SpinEditTest : public QObject {
   void regionalSymbolsAreRemoved() {
     const sobrimex::RegionalSettings& regional = sobrimex::Regional();
     auto w = MakeWindow(Kind::Signed);
-    const QString decimal(regional.decimalSeparator());
+    const QString decimal(regional.DecimalSeparator());
     w->field->SetText(QStringLiteral("1") + regional.thousandsSeparator + QStringLiteral("234") + decimal +
                       QStringLiteral("5"));
     w->field->setFocus();
@@ -248,7 +248,7 @@ class SpinEditTest : public QObject {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("beeps");
-    const QString decimal(sobrimex::Regional().decimalSeparator());
+    const QString decimal(sobrimex::Regional().DecimalSeparator());
     const QString foreign = decimal == "," ? "." : ",";
     QTest::newRow("digits and signs") << Kind::Edit5 << "+-0123456789"
                                       << "+-0123456789" << 0;

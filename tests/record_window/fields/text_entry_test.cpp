@@ -15,7 +15,7 @@
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
 
-using sobrimex::dmAutomatic;
+using sobrimex::DragBehaviour;
 using sobrimex::FlatEdit;
 using sobrimex::FlatLineEdit;
 using sobrimex::FlatMaskEdit;
@@ -56,7 +56,7 @@ FlatLineEdit* MakeField(Kind kind) {
     case Kind::Result: {
       auto* field = new FlatEdit;
       field->SetReadOnly(true);
-      field->SetDragMode(dmAutomatic);
+      field->SetDragMode(DragBehaviour::Automatic);
       return field;
     }
   }
