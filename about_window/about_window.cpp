@@ -62,9 +62,8 @@ QLabel* MakePicture(QWidget* parent, const QImage& picture, QRect box) {
   return label;
 }
 
-sobrimex::AsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QString& target, QRect box,
-                               Qt::Alignment alignment) {
-  auto* link = new sobrimex::AsUrlLabel(text, parent);
+AsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QString& target, QRect box, Qt::Alignment alignment) {
+  auto* link = new AsUrlLabel(text, parent);
   link->setFont(PixelFont("Arial", 16));
   link->SetTextColor(Qt::white);
   link->SetHoverFont(PixelFont("Arial", 16, false, true));
@@ -77,24 +76,24 @@ sobrimex::AsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QStri
 
 // The fading line reads as the line it is showing.
 QAccessibleInterface* FaderFactory(const QString&, QObject* object) {
-  auto* fader = qobject_cast<sobrimex::TextFader*>(object);
+  auto* fader = qobject_cast<TextFader*>(object);
   if (!fader) return nullptr;
-  const QPointer<sobrimex::TextFader> target(fader);
-  return new sobrimex::AccessibleText(fader, [target] { return target ? target->CurrentText() : QString(); });
+  const QPointer<TextFader> target(fader);
+  return new AccessibleText(fader, [target] { return target ? target->CurrentText() : QString(); });
 }
 
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  namespace settings = sobrimex::settings;
+  namespace settings = settings;
   static const bool readable = [] {
-    sobrimex::InstallAccessibility();
+    InstallAccessibility();
     QAccessible::installFactory(FaderFactory);
     return true;
   }();
   (void)readable;
   // Read from top to bottom, as the window shows it.
-  sobrimex::ReadAsFrame(
+  ReadAsFrame(
       this, QStringLiteral("A propos"),
       {"Label3D4", "Label6", "Label5", "Label2", "TextFader1", "Label4", "AsUrlLabel3", "Label1", "AsUrlLabel2"});
   setWindowTitle(QStringLiteral(" A propos"));
@@ -110,9 +109,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(PixelFont("MS Sans Serif", 11));
 
-  background_ = sobrimex::Gradient(kClientHeight, kMaroon, kOrange);
+  background_ = Gradient(kClientHeight, kMaroon, kOrange);
 
-  auto* qualifications = new sobrimex::TextFader(this);
+  auto* qualifications = new TextFader(this);
   qualifications_ = qualifications;
   qualifications->setObjectName(QStringLiteral("TextFader1"));
   qualifications->setFont(PixelFont("MS Sans Serif", 11));
@@ -154,9 +153,9 @@ bool AboutWindow::event(QEvent* event) {
 void AboutWindow::BuildContent() {
   if (contentBuilt_) return;
   contentBuilt_ = true;
-  namespace settings = sobrimex::settings;
+  namespace settings = settings;
   // Created back to front: where boxes meet, the later one is drawn over the earlier.
-  const QImage picture = sobrimex::artwork::AboutPicture();
+  const QImage picture = artwork::AboutPicture();
   auto* rightPicture = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
 
   const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
@@ -170,10 +169,10 @@ void AboutWindow::BuildContent() {
       MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white, centred);
   developedBy->setGeometry(56, 72, 289, 22);
 
-  auto* title = new sobrimex::Label3D(QStringLiteral("SOBRIMEX"), this);
+  auto* title = new Label3D(QStringLiteral("SOBRIMEX"), this);
   // The qualification line, made at start-up, keeps its place in the stacking order.
   qualifications_->stackUnder(title);
-  title->setFont(sobrimex::Bold(PixelFont("Bookman Old Style", 48)));
+  title->setFont(Bold(PixelFont("Bookman Old Style", 48)));
   title->SetTextColor(Qt::white);
   title->SetShadowColor(Qt::black);
   title->SetShadowSize(3);
@@ -210,19 +209,19 @@ void AboutWindow::BuildContent() {
   // copies of one decoration, are left out.
   webCaption->setBuddy(webLink);
   mailCaption->setBuddy(mailLink);
-  sobrimex::KeepFromScreenReaders(leftPicture);
-  sobrimex::KeepFromScreenReaders(rightPicture);
+  KeepFromScreenReaders(leftPicture);
+  KeepFromScreenReaders(rightPicture);
 }
 
 AboutWindow::~AboutWindow() = default;
 
 int AboutWindow::ShowModal() {
   if (inModalLoop_) return 0;  // already on show; the record window is disabled meanwhile
-  const QPointer<QWidget> previous = sobrimex::WindowToReturnTo(this);
+  const QPointer<QWidget> previous = WindowToReturnTo(this);
   if (!placed_) {
     // Centred the first time on the screen of the window it is opened from; later
     // showings reuse the place.
-    move(sobrimex::CentredPlace(sobrimex::ProgramScreen(previous), size()));
+    move(CentredPlace(ProgramScreen(previous), size()));
     placed_ = true;
   }
   // Qt's own modal loop; the window has no buttons, so every way of closing it gives the
@@ -232,7 +231,7 @@ int AboutWindow::ShowModal() {
   exec();
   if (!self) return kModalResultCancel;
   inModalLoop_ = false;
-  sobrimex::ReturnKeyboardTo(previous);
+  ReturnKeyboardTo(previous);
   return kModalResultCancel;
 }
 

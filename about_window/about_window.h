@@ -21,7 +21,7 @@ class AboutWindow : public QDialog {
   // a call while it is on show returns 0 at once.
   int ShowModal();
   // The background, computed once at creation.
-  const sobrimex::Gradient& Background() const { return background_; }
+  const Gradient& Background() const { return background_; }
 
  public slots:
   // The window's context menu has no entries: its opening closes the window instead.
@@ -38,7 +38,7 @@ class AboutWindow : public QDialog {
   // Everything but the qualification line, once.
   void BuildContent();
 
-  sobrimex::Gradient background_;
+  Gradient background_;
   bool inModalLoop_ = false;
   bool placed_ = false;
   bool contentBuilt_ = false;

@@ -144,9 +144,9 @@ constexpr Item kItems[RecordSheet::kItemCount] = {
     {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX",
      std::nullopt},
     {"QRLabel11", Kind::Label, On::Band, 32, 999, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     sobrimex::settings::kSheetCreditLine, std::nullopt},
+     settings::kSheetCreditLine, std::nullopt},
     {"QRLabel13", Kind::Label, On::Band, 32, 1020, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     sobrimex::settings::kSheetVersionLine, std::nullopt},
+     settings::kSheetVersionLine, std::nullopt},
 };
 
 constexpr int IndexOf(std::string_view name) {
@@ -250,7 +250,7 @@ QFont FontOf(Face face) {
     case Face::Heading:
       font = QFont(QStringLiteral("Bookman Old Style"));
       font.setPointSizeF(36.0);
-      font = sobrimex::Bold(font);
+      font = Bold(font);
       break;
     case Face::Value:
       font = QFont(QStringLiteral("Arial"));
@@ -271,7 +271,7 @@ QFont FontOf(Face face) {
 
 // Every label is printed on its white box: black, whatever the screen's theme (a dark
 // theme's window text is light grey, which would not read on paper).
-QColor TextColour(const Item&) { return sobrimex::kPaperText; }
+QColor TextColour(const Item&) { return kPaperText; }
 
 // One dot of the device, whatever its resolution: a cosmetic pen of width 0.
 QPen HairlinePen() {
@@ -295,7 +295,7 @@ void DrawRectangle(QPainter& painter, const Item& item, const DeviceScale& scale
 
 void DrawPicture(QPainter& painter, const Item& item, const DeviceScale& scale) {
   const QRectF box = scale.Box(item);
-  const QImage picture = sobrimex::artwork::SheetPicture();
+  const QImage picture = artwork::SheetPicture();
   if (picture.isNull()) return;
   // Natural size: the picture's pixels at 96 per inch, centred in the box, not stretched.
   const QSizeF size(picture.width() * scale.dpiX / kGridDpi, picture.height() * scale.dpiY / kGridDpi);
@@ -417,11 +417,11 @@ std::runtime_error PrintFailure(const QString& message) { return std::runtime_er
 // The print run, found at the first print: linked in, or the module beside the program
 // (in the build tree), in its installed folder seen from the program's, or in one of Qt's
 // library paths.
-sobrimex::SheetPrintRun PrintRun() {
+SheetPrintRun PrintRun() {
 #ifdef SOBRIMEX_PRINT_LINKED
   return &sobrimex_print_sheet;
 #else
-  static sobrimex::SheetPrintRun run = nullptr;
+  static SheetPrintRun run = nullptr;
   if (run != nullptr) return run;
   const QString file = QStringLiteral(SOBRIMEX_PRINT_MODULE_FILE);
   const QDir programFolder(QCoreApplication::applicationDirPath());
@@ -435,7 +435,7 @@ sobrimex::SheetPrintRun PrintRun() {
     found = true;
     QLibrary module(candidate);  // stays loaded when the object goes
     if (!module.load()) continue;
-    run = reinterpret_cast<sobrimex::SheetPrintRun>(module.resolve(SOBRIMEX_SHEET_PRINT_ENTRY));
+    run = reinterpret_cast<SheetPrintRun>(module.resolve(SOBRIMEX_SHEET_PRINT_ENTRY));
     if (run != nullptr) return run;
   }
   throw PrintFailure(found ? QStringLiteral("Le module d'impression « %1 » ne peut pas être chargé").arg(file)
@@ -721,31 +721,30 @@ void RecordSheet::Print(const Record& record) {
 
   const QString printerName = state->PrinterName();
   const std::exception_ptr failure = state->Failure();
-  const sobrimex::SheetPrintOutcome outcome = state->Outcome();
-  if (failure && outcome != sobrimex::SheetPrintOutcome::DrawingFailed) std::rethrow_exception(failure);
+  const SheetPrintOutcome outcome = state->Outcome();
+  if (failure && outcome != SheetPrintOutcome::DrawingFailed) std::rethrow_exception(failure);
   switch (outcome) {
-    case sobrimex::SheetPrintOutcome::NoPrinter:
+    case SheetPrintOutcome::NoPrinter:
       // No printer is installed, unless the print server that holds them is only not
       // answering: that is an error of the printing system.
       if (const std::optional<QString> server = state->UnreachableServer())
         throw PrintFailure(QStringLiteral("Le serveur d'impression « %1 » ne répond pas").arg(*server));
       return;
-    case sobrimex::SheetPrintOutcome::NoDefaultPrinter:
-      throw std::runtime_error("Aucune imprimante par défaut sélectionnée");
-    case sobrimex::SheetPrintOutcome::PrinterUnavailable:
+    case SheetPrintOutcome::NoDefaultPrinter: throw std::runtime_error("Aucune imprimante par défaut sélectionnée");
+    case SheetPrintOutcome::PrinterUnavailable:
       throw PrintFailure(QStringLiteral("L'imprimante par défaut « %1 » n'est pas disponible").arg(printerName));
-    case sobrimex::SheetPrintOutcome::CannotOpen:
+    case SheetPrintOutcome::CannotOpen:
       throw PrintFailure(
           QStringLiteral("Impossible d'ouvrir l'impression de la fiche sur l'imprimante « %1 »").arg(printerName));
-    case sobrimex::SheetPrintOutcome::DrawingFailed:
+    case SheetPrintOutcome::DrawingFailed:
       if (failure) std::rethrow_exception(failure);
       throw PrintFailure(QStringLiteral("Impossible de dessiner la fiche"));
-    case sobrimex::SheetPrintOutcome::SendFailed:
+    case SheetPrintOutcome::SendFailed:
       throw PrintFailure(QStringLiteral("L'envoi de la fiche à l'imprimante « %1 » a échoué").arg(printerName));
-    case sobrimex::SheetPrintOutcome::GivenUp:
+    case SheetPrintOutcome::GivenUp:
       // Only a run whose wait was given up stops there, and that one is not read here.
       throw NoAnswer(*state);
-    case sobrimex::SheetPrintOutcome::Sent: break;
+    case SheetPrintOutcome::Sent: break;
   }
   // The job is handed to the print server when the painter ends, and Qt keeps no word
   // of the server's answer: the platform reads it.

@@ -153,7 +153,7 @@ void FlatComboBox::SetColorArrowBackground(const QColor& color) {
 // through the entries that start with it instead of lengthening the prefix, and it has
 // no Backspace.
 int FlatComboBox::MatchPrefix(const QString& character) {
-  const qint64 now = sobrimex::Desktop().Milliseconds();
+  const qint64 now = Desktop().Milliseconds();
   if (IsBackspace(character)) {
     if (prefix_.isEmpty()) return -1;
     prefix_.chop(1);

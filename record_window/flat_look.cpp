@@ -104,10 +104,10 @@ void FlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& bo
   screen.Ring(pixels.adjusted(line, line, -line, -line), FrameBands(screen), field);
 }
 
-void FlatLook::StartDrag(QWidget* field) { sobrimex::Desktop().StartDrag(field); }
+void FlatLook::StartDrag(QWidget* field) { Desktop().StartDrag(field); }
 
 void FlatLook::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos) {
-  if (menu != nullptr) sobrimex::Desktop().ShowEditMenu(field, menu, globalPos);
+  if (menu != nullptr) Desktop().ShowEditMenu(field, menu, globalPos);
 }
 
 void FlatLook::NoteFocusRefused(QWidget* target) {
@@ -156,7 +156,7 @@ bool FlatLineEdit::ReplaceAsTyped(int start, int end, const QString& text) {
   end = std::clamp(end, start, length);
   const std::optional<QString> taken = Admitted(text, Entry::Typed);
   if (!taken) {
-    sobrimex::Beep();
+    Beep();
     return false;
   }
   if (start == end && taken->isEmpty()) return true;
@@ -254,7 +254,7 @@ void FlatLineEdit::Paste(QClipboard::Mode mode) {
   if (pasted.isEmpty() && !hasSelectedText()) return;
   const std::optional<QString> taken = Admitted(pasted, Entry::Pasted);
   if (!taken) {
-    sobrimex::Beep();
+    Beep();
     return;
   }
   insert(*taken);
@@ -286,7 +286,7 @@ void FlatLineEdit::inputMethodEvent(QInputMethodEvent* event) {
   if (taken)
     admitted.setCommitString(*taken, event->replacementStart(), event->replacementLength());
   else
-    sobrimex::Beep();
+    Beep();
   QLineEdit::inputMethodEvent(&admitted);
   event->setAccepted(admitted.isAccepted());
 }
@@ -299,7 +299,7 @@ void FlatLineEdit::dropEvent(QDropEvent* event) {
   }
   const std::optional<QString> taken = Admitted(dropped->text(), Entry::Pasted);
   if (!taken) {
-    sobrimex::Beep();
+    Beep();
     event->ignore();
     return;
   }

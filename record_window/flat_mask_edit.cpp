@@ -91,7 +91,7 @@ bool FlatMaskEdit::SetEditMask(const QString& mask) {
 }
 
 QChar FlatMaskEdit::LiteralShown(const Slot& slot) const {
-  return slot.character.isNull() ? sobrimex::Regional().dateSeparator : slot.character;
+  return slot.character.isNull() ? Regional().dateSeparator : slot.character;
 }
 
 bool FlatMaskEdit::IsDigitSlot(int position) const {
@@ -192,7 +192,7 @@ bool FlatMaskEdit::Validate() {
   if (firstBlank < 0) return true;
   // Where the focus was going, when it is leaving the field.
   QWidget* const refused = QApplication::focusWidget();
-  sobrimex::Beep();
+  Beep();
   if (!hasFocus()) {
     // Putting the focus back is no move into the field: the saved text stays.
     refocusing_ = true;
@@ -201,7 +201,7 @@ bool FlatMaskEdit::Validate() {
   }
   deselect();
   setCursorPosition(firstBlank);
-  sobrimex::ShowErrorReport(QString::fromUtf8(kInvalidInputMessage));
+  ShowErrorReport(QString::fromUtf8(kInvalidInputMessage));
   if (refused != nullptr && refused != this) NoteFocusRefused(refused);
   return false;
 }
@@ -243,7 +243,7 @@ void FlatMaskEdit::Overwrite(QChar digit) {
   }
   QString shown = text();
   if (!TypeInto(shown, position, digit)) {
-    sobrimex::Beep();
+    Beep();
     return;
   }
   modified_ = true;
@@ -291,7 +291,7 @@ bool FlatMaskEdit::ReplaceAsTyped(int start, int end, const QString& typed) {
   int cursor = start;
   for (QChar c : SingleLine(typed)) {
     if (!TypeInto(shown, cursor, c)) {
-      sobrimex::Beep();
+      Beep();
       return false;
     }
     if (!IsSeparator(c)) changed = true;
@@ -432,7 +432,7 @@ void FlatMaskEdit::TypeCharacter(QChar c) {
   QString shown = text();
   int cursor = from;
   if (!TypeInto(shown, cursor, c)) {
-    sobrimex::Beep();
+    Beep();
     return;
   }
   if (cursor != from) setCursorPosition(cursor);

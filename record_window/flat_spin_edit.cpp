@@ -123,7 +123,7 @@ FlatSpinEditBase::~FlatSpinEditBase() = default;
 QWidget* FlatSpinEditBase::UpButton() const { return up_; }
 QWidget* FlatSpinEditBase::DownButton() const { return down_; }
 
-FlatSpinEditBase::Extended FlatSpinEditBase::BoundedNumber(Extended value) const {
+Extended FlatSpinEditBase::BoundedNumber(Extended value) const {
   if (minValue_ == maxValue_) return value;
   if (value < minValue_) return minValue_;
   if (value > maxValue_) return maxValue_;
@@ -155,7 +155,7 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      sobrimex::Beep();
+      Beep();
       event->accept();
       return;
     default: break;
@@ -166,12 +166,12 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
     for (QChar c : typed) {
       const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
       if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-        sobrimex::Beep();
+        Beep();
         event->accept();
         return;
       }
       if (!control && !IsTypedCharacter(c)) {
-        sobrimex::Beep();
+        Beep();
         event->accept();
         return;
       }
@@ -182,7 +182,7 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
 
 bool FlatSpinEditBase::IsTypedCharacter(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-         c == sobrimex::Regional().DecimalSeparator();
+         c == Regional().DecimalSeparator();
 }
 
 std::optional<QString> FlatSpinEditBase::Admitted(const QString& text, Entry entry) const {
@@ -241,8 +241,8 @@ void FlatSpinEditBase::PlaceButtons() {
 
 FlatSpinEditFloat::FlatSpinEditFloat(QWidget* parent) : FlatSpinEditBase(parent) {}
 
-FlatSpinEditBase::Extended FlatSpinEditFloat::NumberOfText(const QString& text) const {
-  const sobrimex::RegionalSettings& regional = sobrimex::Regional();
+Extended FlatSpinEditFloat::NumberOfText(const QString& text) const {
+  const RegionalSettings& regional = Regional();
   QString cleaned = text;
   if (!regional.currencySymbol.isEmpty()) cleaned.remove(regional.currencySymbol);
   cleaned.remove(QLatin1Char(' '));
@@ -256,38 +256,37 @@ FlatSpinEditBase::Extended FlatSpinEditFloat::NumberOfText(const QString& text) 
     negative = true;
   }
   try {
-    const Extended value = sobrimex::ParseReal(cleaned.toStdString(), regional.numberFormat);
+    const Extended value = ParseReal(cleaned.toStdString(), regional.numberFormat);
     return negative ? -value : value;
-  } catch (const sobrimex::Exception&) {
+  } catch (const Exception&) {
     return MinValue();
   }
 }
 
 QString FlatSpinEditFloat::TextOfNumber(Extended value) const {
-  return QString::fromStdString(
-      sobrimex::FormatReal(BoundedNumber(value), precision_, sobrimex::Regional().numberFormat));
+  return QString::fromStdString(FormatReal(BoundedNumber(value), precision_, Regional().numberFormat));
 }
 
 // ---------------------------------------------------------------------------------------
 
 FlatSpinEditInteger::FlatSpinEditInteger(QWidget* parent) : FlatSpinEditBase(parent) {}
 
-FlatSpinEditBase::Extended FlatSpinEditInteger::NumberOfText(const QString& text) const {
+Extended FlatSpinEditInteger::NumberOfText(const QString& text) const {
   try {
-    return static_cast<Extended>(sobrimex::ParseInteger(text.toStdString()));
-  } catch (const sobrimex::Exception&) {
+    return static_cast<Extended>(ParseInteger(text.toStdString()));
+  } catch (const Exception&) {
     return MinValue();
   }
 }
 
 QString FlatSpinEditInteger::TextOfNumber(Extended value) const {
-  Extended bounded = sobrimex::RoundHalfAwayFromZero(BoundedNumber(value));
+  Extended bounded = RoundHalfAwayFromZero(BoundedNumber(value));
   // Beyond 64 bits only through bounds the window never sets; keep the text finite.
   constexpr Extended kLimit = Extended(std::int64_t{9200000000000000000});
   if (!(bounded == bounded)) bounded = MinValue();
   if (bounded > kLimit) bounded = kLimit;
   if (bounded < -kLimit) bounded = -kLimit;
-  return QString::fromStdString(sobrimex::FormatInteger(bounded.ToInt64()));
+  return QString::fromStdString(FormatInteger(bounded.ToInt64()));
 }
 
 }  // namespace sobrimex

@@ -17,8 +17,6 @@ class FlatSpinEditBase : public FlatLineEdit {
   Q_OBJECT
 
  public:
-  using Extended = sobrimex::Extended;
-
   explicit FlatSpinEditBase(QWidget* parent = nullptr);
   ~FlatSpinEditBase() override;
 

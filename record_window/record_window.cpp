@@ -49,7 +49,7 @@ namespace sobrimex {
 
 namespace {
 
-namespace settings = sobrimex::settings;
+namespace settings = settings;
 
 // No control of the window has a help context of its own, nor has the window.
 constexpr quint32 kHelpContext = 0;
@@ -59,7 +59,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // A bold font of the layout is asked for by its own bold face, where it has one.
 QFont FontOf(const Component& row) {
   const QFont font = PixelFont(row.font.family, row.font.pixels);
-  return row.font.bold ? sobrimex::Bold(font) : font;
+  return row.font.bold ? Bold(font) : font;
 }
 
 // Drawn items lie under the fields, which are child windows; the panel lies over the
@@ -84,7 +84,7 @@ constexpr int kLayers = 5;
 // A date in the regional short date format, each "/" of the format standing for the
 // regional date separator.
 QString RegionalShortDate(const QDate& date) {
-  const sobrimex::RegionalSettings& regional = sobrimex::Regional();
+  const RegionalSettings& regional = Regional();
   QString format;
   bool quoted = false;
   for (const QChar c : regional.shortDateFormat) {
@@ -133,23 +133,23 @@ void ClosePopupsOf(const QWidget* window) {
 RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), aboutWindow_(aboutWindow), sheet_(sheet) {
   // Before any control exists, so that each reads as it should from its creation.
-  sobrimex::InstallRecordWindowAccessibility();
+  InstallRecordWindowAccessibility();
   // Read as a person reads the window, in the order of the layout's rows: the title, the
   // rows (caption, field, unit), the commands, the illustration, the footer.
   QStringList readingOrder;
   for (const Component& row : kRecordLayout) readingOrder << QString::fromLatin1(row.name);
-  sobrimex::ReadAsFrame(this, QString::fromUtf8(sobrimex::kApplicationTitle), readingOrder);
+  ReadAsFrame(this, QString::fromUtf8(kApplicationTitle), readingOrder);
   setObjectName(QStringLiteral("Form1"));
   // The window has no title bar; the taskbar shows the main window's title, and it must
   // read as the application title.
-  setWindowTitle(QString::fromUtf8(sobrimex::kApplicationTitle));
-  setWindowIcon(sobrimex::artwork::ProgramIcon());
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setWindowIcon(artwork::ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
   setFont(PixelFont("MS Sans Serif", 11));
 
   // The background: computed once, in device pixels, when the window is loaded.
   gradientRatio_ = devicePixelRatioF();
-  gradient_ = sobrimex::Gradient(qRound(kClientHeight * gradientRatio_));
+  gradient_ = Gradient(qRound(kClientHeight * gradientRatio_));
 
   for (int layer = 0; layer < kLayers; ++layer) {
     for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
@@ -178,7 +178,7 @@ QString RecordWindow::HelpFilePathFor(const QString& programFolder) {
 RecordWindow::~RecordWindow() {
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
   // Help windows still open close with the program.
-  sobrimex::Desktop().CloseAllHelp();
+  Desktop().CloseAllHelp();
 }
 
 namespace {
@@ -195,7 +195,7 @@ QWidget* NewLabel(QWidget* window, const Component& row) {
 }
 
 QWidget* NewTitle(QWidget* window, const Component& row) {
-  auto* title = new sobrimex::Label3D(Utf8(row.text), window);
+  auto* title = new Label3D(Utf8(row.text), window);
   title->setFont(FontOf(row));
   title->SetTextColor(row.colour);
   title->SetShadowColor(kBlack);
@@ -206,7 +206,7 @@ QWidget* NewTitle(QWidget* window, const Component& row) {
 
 // Opens a new message to the address it shows; underlined in light yellow under the pointer.
 QWidget* NewLink(QWidget* window, const Component& row) {
-  auto* link = new sobrimex::AsUrlLabel(Utf8(row.text), window);
+  auto* link = new AsUrlLabel(Utf8(row.text), window);
   const QFont font = FontOf(row);
   link->setFont(font);
   link->setAlignment(row.alignment);
@@ -223,8 +223,7 @@ QWidget* NewIllustration(QWidget* window, const Component& row) {
   auto* illustration = new QLabel(window);
   // Rendered in device pixels so the drawing stays sharp on a dense screen.
   const qreal ratio = window->devicePixelRatioF();
-  QPixmap picture =
-      sobrimex::artwork::Illustration(QSize(qRound(row.box.width * ratio), qRound(row.box.height * ratio)));
+  QPixmap picture = artwork::Illustration(QSize(qRound(row.box.width * ratio), qRound(row.box.height * ratio)));
   picture.setDevicePixelRatio(ratio);
   illustration->setPixmap(picture);
   illustration->setScaledContents(true);
@@ -239,7 +238,7 @@ QWidget* NewPanel(QWidget* window, const Component& row) {
   panel->setPalette(palette);
   panel->setCursor(Qt::ArrowCursor);
   panel->setFocusPolicy(Qt::NoFocus);
-  sobrimex::KeepFromScreenReaders(panel);
+  KeepFromScreenReaders(panel);
   return panel;
 }
 
@@ -260,7 +259,7 @@ QWidget* NewStartFocus(QWidget* window, const Component& row) {
   button->setFocusPolicy(Qt::TabFocus);
   button->setAutoDefault(false);
   // Its tab stop is silent for screen readers too: an unnamed filler of the window.
-  sobrimex::ReadAsSilentStop(button);
+  ReadAsSilentStop(button);
   button->setFocus(Qt::OtherFocusReason);
   return button;
 }
@@ -278,7 +277,7 @@ QWidget* WithFieldSettings(Kind* field, const Component& row) {
   }
   if (row.text) {
     QString text = Utf8(row.text);
-    if (row.kind == ComponentKind::DateField) text.replace(QLatin1Char('/'), sobrimex::Regional().dateSeparator);
+    if (row.kind == ComponentKind::DateField) text.replace(QLatin1Char('/'), Regional().dateSeparator);
     field->SetText(text);
   }
   return field;
@@ -338,7 +337,7 @@ QWidget* RecordWindow::CreateComponent(const Component& row) {
     case ComponentKind::Title: widget = NewTitle(this, row); break;
     case ComponentKind::Link: widget = NewLink(this, row); break;
     case ComponentKind::PictureButton: {
-      auto* button = new PictureButton(sobrimex::artwork::ButtonPixmap(row.picture), this);
+      auto* button = new PictureButton(artwork::ButtonPixmap(row.picture), this);
       button->SetOnClick([this, command = row.command] { Run(command); });
       if (row.keys) button->SetShortcut(QKeySequence(QString::fromLatin1(row.keys), QKeySequence::PortableText));
       widget = button;
@@ -361,7 +360,7 @@ QWidget* RecordWindow::CreateComponent(const Component& row) {
   if (row.description) widget->setAccessibleDescription(Utf8(row.description));
   if (row.hidden) {
     widget->setVisible(false);
-    sobrimex::KeepFromScreenReaders(widget);
+    KeepFromScreenReaders(widget);
   }
   return widget;
 }
@@ -428,7 +427,7 @@ void RecordWindow::Calculate() {
   Record record = ReadRecord();
   // The results written before a failing step stay shown under the error report.
   try {
-    sobrimex::RunEstimate(record, sobrimex::Regional().numberFormat);
+    RunEstimate(record, Regional().numberFormat);
   } catch (...) {
     ShowWritten(record);
     throw;
@@ -448,22 +447,21 @@ void RecordWindow::Help() {
   // holds none, the viewer would find nothing there: the program's own help opens, as F1
   // opens it.
   const QString bare = QString::fromLatin1(kHelpFile);
-  sobrimex::Desktop().DisplayHelpIndex(QFileInfo(bare).isFile() ? bare : helpFilePath_);
+  Desktop().DisplayHelpIndex(QFileInfo(bare).isFile() ? bare : helpFilePath_);
 }
 
 void RecordWindow::About() { aboutWindow_.ShowModal(); }
 
 void RecordWindow::Print() {
-  if (sobrimex::AskQuestion(QString::fromLatin1(kPrintQuestion)) != sobrimex::Answer::Yes) return;
+  if (AskQuestion(QString::fromLatin1(kPrintQuestion)) != Answer::Yes) return;
   sheet_.Print(ReadRecord());
 }
 
 void RecordWindow::Quit() {
-  if (sobrimex::AskQuestion(QString::fromLatin1(kQuitQuestion), this) == sobrimex::Answer::Yes)
-    QCoreApplication::exit(0);
+  if (AskQuestion(QString::fromLatin1(kQuitQuestion), this) == Answer::Yes) QCoreApplication::exit(0);
 }
 
-void RecordWindow::HelpFromKey() { sobrimex::Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
+void RecordWindow::HelpFromKey() { Desktop().DisplayHelpContext(helpFilePath_, kHelpContext); }
 
 bool RecordWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
@@ -472,7 +470,7 @@ bool RecordWindow::event(QEvent* event) {
   // program are no activation of the record. Run once the activation is complete.
   if (event->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
-    QTimer::singleShot(0, this, [this] { sobrimex::RunCommand([this] { Calculate(); }); });
+    QTimer::singleShot(0, this, [this] { RunCommand([this] { Calculate(); }); });
   }
   return handled;
 }
@@ -500,7 +498,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
       const QKeySequence keys = static_cast<const PictureButton*>(widgets_[row])->Shortcut();
       if (keys.isEmpty() || keys[0] != pressed || !IsInside(static_cast<QWidget*>(watched), this)) continue;
       ClosePopupsOf(this);
-      sobrimex::RunCommand([this, command = button.command] { Run(command); });
+      RunCommand([this, command = button.command] { Run(command); });
       return true;
     }
   }
@@ -523,7 +521,7 @@ void RecordWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     // Centred on the screen; on a screen smaller than the window its title and commands
     // stay on the screen.
-    move(sobrimex::CentredPlace(screen() ? screen() : QGuiApplication::primaryScreen(), size()));
+    move(CentredPlace(screen() ? screen() : QGuiApplication::primaryScreen(), size()));
   }
   QWidget::showEvent(event);
   if (!activated_) activateWindow();

@@ -82,7 +82,7 @@ class RecordWindow : public QWidget {
   // The component of each row of the layout.
   std::array<QWidget*, kRecordLayoutSize> widgets_{};
   // The background: computed once, when the window is loaded, in device pixels.
-  sobrimex::Gradient gradient_;
+  Gradient gradient_;
   qreal gradientRatio_ = 1.0;
   QString helpFilePath_;
   bool activated_ = false;
