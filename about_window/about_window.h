@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The About window (unit Propos).
+// The About window: the program's title, its fading qualification line, the web and mail
+// links, shown modally over the record window by its A propos picture.
 #include <QDialog>
 
 #include "window_base/decor.h"

@@ -623,6 +623,8 @@ void StartRun(const std::shared_ptr<PrintRunState>& state, SheetPrintRun run, st
 }  // namespace
 
 RecordSheet::RecordSheet(QObject* parent) : QObject(parent) {
+  // The sheet keeps its component name as its object name, as the components of the
+  // layouts keep theirs (Form1, QRLabel13).
   setObjectName(QStringLiteral("QuickReportImage"));
   for (int i = 0; i < kItemCount; ++i) {
     if (kItems[i].caption != nullptr) captions_[static_cast<std::size_t>(i)] = QString::fromUtf8(kItems[i].caption);

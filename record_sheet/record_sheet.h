@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The record sheet (unit Impression): the A4 page of one record, drawn on any device and
+// The record sheet, what the Imprimer picture prints: the A4 page of one record, drawn on any device and
 // printed on the default printer.
 #include <QObject>
 #include <QString>

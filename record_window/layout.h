@@ -79,7 +79,7 @@ struct Component {
   bool hidden = false;     // never seen: the estimate's scratch holder
   SpinSettings spin{};
   std::span<const char* const> entries{};  // a list's entries, in the order shown
-  int entry = -1;                          // the entry FormCreate selects
+  int entry = -1;                          // a list's entry when the window opens
   artwork::ButtonPicture picture = artwork::ButtonPicture::Blank;
   Command command = Command::New;
   // A picture button's key, the same on every platform ("Ctrl+N"; F1 is the help's own).

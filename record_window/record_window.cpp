@@ -387,7 +387,7 @@ void RecordWindow::ConnectComponents() {
 
 void RecordWindow::ShowInitialState(const QDate& examDay) {
   FieldLook(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay));
-  // FormCreate's choices in the lists, telling no one.
+  // Each list's entry of its row, chosen when the window opens, telling no one.
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (kRecordLayout[row].kind != ComponentKind::List) continue;
     auto* list = static_cast<FlatComboBox*>(widgets_[row]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The record window (unit Principal): the program's main window, one record shown as the
+// The record window: the program's main window, one record shown as the
 // texts of its fields, and its six commands (New, Calculate, Print, About, Help, Quit).
 #include <QDate>
 #include <QString>
