@@ -85,7 +85,7 @@ QIcon ProgramIcon() {
 }
 
 QPixmap ButtonPixmap(ButtonPicture which) {
-  static constexpr std::array<const char*, 6> names = {
+  static constexpr std::array<const char*, 6> kButtonNames = {
       "button_blank", "button_quill", "button_sketch", "button_bulb", "button_question", "button_figure",
   };
   GuiCache& cache = Gui();
@@ -96,7 +96,7 @@ QPixmap ButtonPixmap(ButtonPicture which) {
     // A high-density screen gets the picture drawn at twice the size, shown in the same
     // 48 x 25 box.
     const bool dense = qApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
-    const QByteArray name = QByteArray(names[index]) + (dense ? "@2x.png" : ".png");
+    const QByteArray name = QByteArray(kButtonNames[index]) + (dense ? "@2x.png" : ".png");
     kept = QPixmap::fromImage(LoadImage(name.constData()));
     if (dense) kept.setDevicePixelRatio(2.0);
   }
@@ -128,9 +128,9 @@ QPixmap QuestionIcon(int side, qreal ratio) {
   GuiCache& cache = Gui();
   auto found = cache.questionIcons.find(pixels);
   if (found == cache.questionIcons.end()) {
-    static constexpr int drawn[] = {32, 40, 48, 64, 96};
-    int source = drawn[std::size(drawn) - 1];
-    for (int size : drawn)
+    static constexpr int kDrawnSizes[] = {32, 40, 48, 64, 96};
+    int source = kDrawnSizes[std::size(kDrawnSizes) - 1];
+    for (int size : kDrawnSizes)
       if (size >= pixels) {
         source = size;
         break;

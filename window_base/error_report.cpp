@@ -224,7 +224,7 @@ class QuestionDialog : public QDialog {
     yes_->setFocus(Qt::OtherFocusReason);
   }
 
-  Answer answer() const { return answer_; }
+  Answer Chosen() const { return answer_; }
 
  private:
   // The question icon in the screen's own pixels. The system's on Windows, which has it
@@ -311,7 +311,7 @@ Answer StandardDesktopServices::AskQuestion(const QString& text, QWidget* parent
   {
     QuestionDialog dialog(text, parent);
     dialog.exec();
-    answer = dialog.answer();
+    answer = dialog.Chosen();
   }
   // The window that asked takes the keyboard back, also where no window manager would
   // hand it over.
