@@ -52,4 +52,5 @@ using SheetPrintRun = SheetPrintOutcome (*)(SheetPrintJob& job);
 
 // The module's entry, by this name.
 #define SOBRIMEX_SHEET_PRINT_ENTRY "sobrimex_print_sheet"
+// NOLINTNEXTLINE(readability-identifier-naming): a C symbol, found by the name above
 extern "C" sobrimex::SheetPrintOutcome sobrimex_print_sheet(sobrimex::SheetPrintJob& job);

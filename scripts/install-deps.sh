@@ -13,7 +13,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
-  cmake g++ clang libclang-rt-dev make pkg-config
+  cmake g++ clang clang-tidy libclang-rt-dev make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps x11-xkb-utils xkb-data xdotool imagemagick
