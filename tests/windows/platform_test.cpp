@@ -188,14 +188,14 @@ class WindowsPlatformTest : public QObject {
   // system's viewer, even for a file that does not exist, and nothing is reported.
   void helpViewerLoadedOnlyForHelp() {
     sobrimex::windows::HtmlHelpViewer viewer;
-    QVERIFY(viewer.Call(nullptr, QString(), sobrimex::windows::HtmlHelpViewer::kCloseAll, 0));
+    QVERIFY(viewer.Call(nullptr, QString(), sobrimex::windows::HtmlHelpViewer::CloseAll, 0));
     QVERIFY(!viewer.Loaded());
     QVERIFY(GetModuleHandleW(L"hhctrl.ocx") == nullptr);
     QVERIFY(viewer.Call(nullptr, QStringLiteral("C:\\nulle-part\\absent.chm"),
-                        sobrimex::windows::HtmlHelpViewer::kHelpContext, 0));
+                        sobrimex::windows::HtmlHelpViewer::HelpContext, 0));
     QVERIFY(viewer.Loaded());
     QVERIFY(GetModuleHandleW(L"hhctrl.ocx") != nullptr);
-    QVERIFY(viewer.Call(nullptr, QString(), sobrimex::windows::HtmlHelpViewer::kCloseAll, 0));
+    QVERIFY(viewer.Call(nullptr, QString(), sobrimex::windows::HtmlHelpViewer::CloseAll, 0));
   }
 
   // The help commands on the program's own help file: the viewer's window opens on the

@@ -20,7 +20,7 @@ bool HtmlHelpViewer::Load() {
 }
 
 bool HtmlHelpViewer::Call(HWND__* owner, const QString& file, Command command, quintptr data) {
-  if (command == kCloseAll && !triedLoading_) return true;
+  if (command == CloseAll && !triedLoading_) return true;
   if (!Load()) return false;
   // The name goes to the viewer as one string, NUL-terminated.
   const std::wstring name = file.toStdWString();

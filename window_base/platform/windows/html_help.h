@@ -13,9 +13,9 @@ class HtmlHelpViewer {
  public:
   // The viewer's command numbers.
   enum Command : unsigned {
-    kDisplayIndex = 0x0002,
-    kHelpContext = 0x000F,
-    kCloseAll = 0x0012,
+    DisplayIndex = 0x0002,
+    HelpContext = 0x000F,
+    CloseAll = 0x0012,
   };
 
   // Calls the viewer with an owner window (or none), the help file, a command and its

@@ -60,7 +60,7 @@ class Printer {
   }
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
-  HANDLE get() const { return handle_; }
+  HANDLE Handle() const { return handle_; }
 
  private:
   HANDLE handle_ = nullptr;
@@ -148,9 +148,9 @@ std::optional<QString> LastPrintJobRefusal() {
   const std::wstring name = DefaultPrinterName();
   if (name.empty()) return std::nullopt;
   Printer printer(name);
-  if (printer.get() == nullptr) return std::nullopt;
+  if (printer.Handle() == nullptr) return std::nullopt;
 
-  const std::vector<BYTE> info = PrinterInfo2(printer.get());
+  const std::vector<BYTE> info = PrinterInfo2(printer.Handle());
   if (!info.empty()) {
     const auto* printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
     if (std::optional<QString> refusal = PrinterRefusal(printerInfo->Status)) return refusal;
@@ -158,7 +158,7 @@ std::optional<QString> LastPrintJobRefusal() {
 
   // This user's newest job in the queue is the sheet just sent.
   DWORD returned = 0;
-  const std::vector<BYTE> jobs = Jobs(printer.get(), &returned);
+  const std::vector<BYTE> jobs = Jobs(printer.Handle(), &returned);
   const QString user = UserName();
   const JOB_INFO_1W* newest = nullptr;
   const auto* list = reinterpret_cast<const JOB_INFO_1W*>(jobs.data());
@@ -186,10 +186,10 @@ QString PrintServerName() { return QStringLiteral("Spouleur d'impression"); }
 void WithdrawPrintJob(const QString& printerName, const QString& documentName) {
   using namespace windows;
   Printer printer(printerName.toStdWString());
-  if (printer.get() == nullptr) return;
+  if (printer.Handle() == nullptr) return;
   // This user's newest job of the sheet's name still in the queue.
   DWORD returned = 0;
-  const std::vector<BYTE> jobs = Jobs(printer.get(), &returned);
+  const std::vector<BYTE> jobs = Jobs(printer.Handle(), &returned);
   const QString user = UserName();
   const auto* list = reinterpret_cast<const JOB_INFO_1W*>(jobs.data());
   DWORD newest = 0;
@@ -198,7 +198,7 @@ void WithdrawPrintJob(const QString& printerName, const QString& documentName) {
     if (Text(list[i].pDocument) != documentName) continue;
     if (list[i].JobId > newest) newest = list[i].JobId;
   }
-  if (newest != 0) SetJobW(printer.get(), newest, 0, nullptr, JOB_CONTROL_DELETE);
+  if (newest != 0) SetJobW(printer.Handle(), newest, 0, nullptr, JOB_CONTROL_DELETE);
 }
 
 }  // namespace sobrimex

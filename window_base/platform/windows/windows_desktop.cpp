@@ -89,14 +89,14 @@ class WindowsDesktop : public StandardDesktopServices {
 
   // The viewer's outcome is not looked at; a system without the viewer is said.
   void DisplayHelpIndex(const QString& file) override {
-    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kDisplayIndex, 0))
+    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::DisplayIndex, 0))
       ReportHelpViewerMissing(QStringLiteral("hhctrl.ocx"));
   }
   void DisplayHelpContext(const QString& file, quint32 context) override {
-    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::kHelpContext, context))
+    if (!help_.Call(ProgramWindow(), QDir::toNativeSeparators(file), HtmlHelpViewer::HelpContext, context))
       ReportHelpViewerMissing(QStringLiteral("hhctrl.ocx"));
   }
-  void CloseAllHelp() override { help_.Call(nullptr, QString(), HtmlHelpViewer::kCloseAll, 0); }
+  void CloseAllHelp() override { help_.Call(nullptr, QString(), HtmlHelpViewer::CloseAll, 0); }
 
  private:
   HtmlHelpViewer help_;
