@@ -23,7 +23,10 @@ deps=$(sed -n '/^Build-Depends:/,/^[A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depen
   <<<"$control" | tr -s ' \n' ' ' | sed 's/^ *//;s/ *$//')
 [ -n "$deps" ] || { echo "no Build-Depends in debian/control" >&2; exit 1; }
 # A new set of build dependencies makes a new root.
-key=$(printf '%s\n' "$suite" buildd "$deps" | sha1sum | cut -c1-8)
+# The build enters the root with /proc of its own: mount, which Debian 13's buildd set no
+# longer brings, is asked for.
+extra=mount
+key=$(printf '%s\n' "$suite" buildd "$deps" "$extra" | sha1sum | cut -c1-8)
 tarball="$cache/debian-$number-build-$key.tar"
 if [ -f "$tarball" ]; then echo "$tarball"; exit 0; fi
 
@@ -33,7 +36,7 @@ partial="$tarball.partial"
 rm -f "$partial"
 # apt-get satisfy takes the field as written, version constraints and all. No apt lists
 # or package files are kept: the root is for building, not for installing more.
-mmdebstrap --quiet --variant=buildd --mode=root --format=tar \
+mmdebstrap --quiet --variant=buildd --mode=root --format=tar --include="$extra" \
   --customize-hook="chroot \"\$1\" apt-get -y -q --no-install-recommends satisfy '$deps'" \
   --customize-hook='chroot "$1" apt-get clean' \
   --customize-hook='rm -rf "$1"/var/lib/apt/lists/*' \
