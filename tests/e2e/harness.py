@@ -37,8 +37,15 @@ FAKETIME_LIBRARY = "/usr/lib/" + sysconfig.get_config_var("MULTIARCH") + "/faket
 TIME_ZONE = "UTC0"
 
 
+# The day the program is started on when a run does not choose one: fixed, so that what
+# it shows does not depend on the day the run is made (a one-digit day and month, which
+# short date formats show with blank marks).
+DEFAULT_CLOCK = datetime.datetime(2024, 3, 5, 10, 0, 0)
+
+
 def utc_today():
-    """Today in the program's time zone."""
+    """Today in the program's time zone: only for a program that cannot be given a clock
+    (one run by wine, whose own server must keep the machine's)."""
     return datetime.datetime.now(datetime.timezone.utc).date()
 
 
@@ -54,8 +61,8 @@ class Program:
     working folder, when not this process's.
 
     clock: the local time (a datetime) the program's clock starts at and runs on from;
-    by default the time it is started at, so that the exam date it shows is known here
-    whatever the hour. real_clock: the machine's clock as it is (a program that is not a
+    by default DEFAULT_CLOCK, so that the exam date it shows is the same on any day.
+    real_clock: the machine's clock as it is (a program that is not a
     Linux process of its own, such as one run by wine). Every process the program starts
     inherits RUN_MARK with a value of this start alone: what it leaves behind is found by
     that."""
@@ -79,12 +86,11 @@ class Program:
         self.mark = uuid.uuid4().hex
         env[self.RUN_MARK] = self.mark
         env["TZ"] = TIME_ZONE
-        self.clock = None
-        if not real_clock:
-            self.clock = (clock or datetime.datetime.now()).replace(microsecond=0)
+        self.clock = None if real_clock else (clock or DEFAULT_CLOCK)
+        if self.clock is not None:
             env.update(FAKETIME="@" + self.clock.strftime("%Y-%m-%d %H:%M:%S"),
                        LD_PRELOAD=" ".join(filter(None, [FAKETIME_LIBRARY, os.environ.get("LD_PRELOAD")])))
-        self.started_on = utc_today()
+        self.started_on = utc_today() if real_clock else None
         env.update(extra_env)
         for name, value in list(env.items()):
             if value is None:
