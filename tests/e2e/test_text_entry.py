@@ -7,8 +7,6 @@ same under the About window; each field read through the accessibility tree, the
 printed sheet read from the run's own print server."""
 
 import os
-import random
-import string
 import subprocess
 
 import pyatspi
@@ -70,8 +68,10 @@ def test_text_entry(session, check):
     x.key("ctrl+a")
     x.key("B", "e", "n", "o", "dead_circumflex", "i", "t")
     expect("Nom", "BENOÎT")
-    # Then a part of this run only, pasted in small letters.
-    tail = "-martin" + "".join(random.choice(string.ascii_lowercase) for _ in range(6))
+    # Then a second name pasted in small letters. A fixed one: the print server is the
+    # run's own, and random letters could make a surname wider than the sheet's box, which
+    # then breaks it at the hyphen, so that the sheet would not be found by it.
+    tail = "-martin"
     clipboard(x, tail)
     x.key("End", "ctrl+v")
     surname = "BENOÎT" + tail.upper()
