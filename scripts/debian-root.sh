@@ -46,4 +46,9 @@ mmdebstrap --quiet --variant=buildd --mode=root --format=tar --include="$extra" 
   exit 1
 }
 mv "$partial" "$tarball"
+# Roots of this release made for older build dependencies are not used again.
+for old in "$cache/debian-$number-build-"*.tar; do
+  [ "$old" = "$tarball" ] && continue
+  rm -f "$old" "$cache/debian-root-$(basename "$old" .tar | sed 's/.*-//').log"
+done
 echo "$tarball"
