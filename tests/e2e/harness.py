@@ -497,6 +497,18 @@ class RecordSession:
     def click_window(self, dx, dy, button=1):
         self.x.click(self.win["x"] + dx, self.win["y"] + dy, button)
 
+    def opened_list(self):
+        """The shown popup of a list: a window of the program besides the record window."""
+        return next((w for w in self.x.windows(self.program.pid) if (w["width"], w["height"]) != RECORD_SIZE), None)
+
+    def open_list(self, name):
+        """Opens a list by a click in it; returns its popup window."""
+        self.click_field(name)
+        return wait_until(self.opened_list, f"the list {name} opens", 10)
+
+    def list_closed(self, popup, what):
+        wait_until(lambda: not self.x.viewable(popup["id"]), what, 10)
+
     def shot(self, name, window_id=None):
         return self.x.shot(window_id or self.win["id"], os.path.join(self.shots, name + ".png"))
 

@@ -28,6 +28,21 @@ def typed_record_results(check, expect):
         expect(field, text)
 
 
+def drink_list_starts_on_choice(check, s):
+    """Opened by a click, the drink list starts on its chosen entry: Entrée keeps it, Down
+    moves from it (from the start's "Vin rosé"). Leaves "Vin rouge" chosen."""
+    check.equal("drink at start", "Vin rosé", s.text("Type d'alcool"))
+    popup = s.open_list("Type d'alcool")
+    s.shot("opened-drink-list", popup["id"])
+    s.x.key("Return")
+    s.list_closed(popup, "Entrée closes the drink list")
+    check.equal("Entrée keeps the chosen drink", "Vin rosé", s.text("Type d'alcool"))
+    popup = s.open_list("Type d'alcool")
+    s.x.key("Down", "Return")
+    s.list_closed(popup, "Entrée closes the drink list")
+    check.equal("Down moves from the chosen drink", "Vin rouge", s.text("Type d'alcool"))
+
+
 def sheet_text(pdf):
     return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
 

@@ -192,6 +192,8 @@ def test_installed_package(package, xserver, a11y_bus, print_server, scratch, sh
             shared_checks.typed_record_sheet(check, sheet, surname, program.exam_dates())
             shared_checks.print_job(check, print_server, "PDF", sheet)
         s.about(check)
+        s.focus()
+        shared_checks.drink_list_starts_on_choice(check, s)
 
         def calls():
             with open(calls_file) as f:

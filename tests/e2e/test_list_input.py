@@ -8,7 +8,8 @@ accessibility tree, the opened list is the program's other shown window."""
 
 import pytest
 
-from harness import RECORD_SIZE, Reader, RecordSession, X, wait_until
+import shared_checks
+from harness import Reader, RecordSession, X, wait_until
 
 START_LEVEL = "0,101317122593718"
 
@@ -20,20 +21,6 @@ def session(xserver, a11y_bus, launch, shots):
     x = X(xserver)
     yield RecordSession(program, x, Reader(), None, shots, None)
     x.close()
-
-
-def opened_list(s):
-    """The shown popup of a list: a window of the program besides the record window."""
-    return next((w for w in s.x.windows(s.program.pid) if (w["width"], w["height"]) != RECORD_SIZE), None)
-
-
-def open_by_click(s, name):
-    s.click_field(name)
-    return wait_until(lambda: opened_list(s), f"the list {name} opens", 10)
-
-
-def closed(s, popup, what):
-    wait_until(lambda: not s.x.viewable(popup["id"]), what, 10)
 
 
 def test_list_input(session, check):
@@ -61,16 +48,7 @@ def test_list_input(session, check):
     expect("Alcoolémie", START_LEVEL, 10)
 
     # --- Opened by a click, the drink list starts on its chosen entry.
-    check.equal("drink at start", "Vin rosé", s.text("Type d'alcool"))
-    popup = open_by_click(s, "Type d'alcool")
-    s.shot("opened-drink-list", popup["id"])
-    x.key("Return")
-    closed(s, popup, "Entrée closes the drink list")
-    check.equal("Entrée keeps the chosen drink", "Vin rosé", s.text("Type d'alcool"))
-    popup = open_by_click(s, "Type d'alcool")
-    x.key("Down", "Return")
-    closed(s, popup, "Entrée closes the drink list")
-    check.equal("Down moves from the chosen drink", "Vin rouge", s.text("Type d'alcool"))
+    shared_checks.drink_list_starts_on_choice(check, s)
 
     # --- The wheel over the list that has the keyboard turns it.
     dx, dy = reader.centre(s.field("Type d'alcool"))
@@ -78,13 +56,13 @@ def test_list_input(session, check):
     wait_until(lambda: s.text("Type d'alcool") == "Vin rosé", "the wheel turns the focused list", 10)
 
     # --- Ctrl+N with the drink list open: the list closes, New acts, Entrée chooses nothing.
-    popup = open_by_click(s, "Type d'alcool")
+    popup = s.open_list("Type d'alcool")
     x.key("ctrl+n")
-    closed(s, popup, "Ctrl+N closes the opened list")
+    s.list_closed(popup, "Ctrl+N closes the opened list")
     expect("Nom", "")
     expect("Alcoolémie", "0,000")
     x.key("Down", "Return", "z")
     wait_until(lambda: s.text("Nom").lower() == "z", "Nom takes the keys after Ctrl+N", 10)
     check.equal("a later Entrée chooses nothing", "Vin rosé", s.text("Type d'alcool"))
-    check("no list is left open", opened_list(s) is None, str(opened_list(s)))
+    check("no list is left open", s.opened_list() is None, str(s.opened_list()))
     check("the caret is in Nom", reader.focused(s.field("Nom")))
