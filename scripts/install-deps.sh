@@ -27,7 +27,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build perl xz-utils locales
   wixl msitools faketime osslsigncode mmdebstrap openssl autopkgtest iproute2
   git ca-certificates procps psmisc util-linux mount
-  x11-xserver-utils qt6-gtk-platformtheme i3-wm
+  x11-xserver-utils qt6-gtk-platformtheme qt6ct i3-wm
 )
 # The whole program cross-built for ARM64 and run under qemu-aarch64: the target's Qt and
 # the libraries the program and its tests link, beside the machine's own; and what

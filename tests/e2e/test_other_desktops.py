@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real program on desktops other than the one its layout was drawn on: a dark theme
-(the fields on screen, the sheet on a print server of the run's own),
+"""The real program on desktops other than the one its layout was drawn on: a dark GTK
+theme and a dark Fusion palette (the fields on screen, the sheet on a print server of the
+run's own),
 a high-density screen smaller than the window, two monitors on one X screen, and a tiling
 window manager that fills the screen. Each run has X servers of its own; places come from
 the program (accessible extents, its X windows), what is drawn from screenshots."""
@@ -138,12 +139,20 @@ def word_darkness(check, pdf, word, scratch):
     return max(contrast(c, (255, 255, 255)) for c in colours)
 
 
-def test_dark_theme(desktop, print_server, scratch, check):
-    program, x, reader, record, win = desktop(
-        servers.SCREEN, env={"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark",
-                          # GTK, loaded by the theme, would register the process on the
-                          # accessibility bus a second time, as an application of no window.
-                          "NO_AT_BRIDGE": "1", "CUPS_SERVER": print_server.socket})
+def commonest_colour(picture):
+    """The colour of the most pixels of a picture, as (R, G, B)."""
+    out = subprocess.run(["convert", picture, "-depth", "8", "-format", "%c", "histogram:info:-"],
+                         capture_output=True, text=True, check=True).stdout
+    counted = [(int(n), tuple(int(v) for v in rgb.split(",")[:3]))
+               for n, rgb in re.findall(r"^\s*(\d+):\s*\(\s*([\d.,\s]+)\)", out, re.M)]
+    return max(counted)[1]
+
+
+def dark_desktop(desktop, print_server, scratch, check, env):
+    """On a dark desktop: the fields' texts read on their fixed white and yellow grounds,
+    the program's own dialogs are dark (the theme did reach the program) and the sheet
+    prints black."""
+    program, x, reader, record, win = desktop(servers.SCREEN, env=dict(env, CUPS_SERVER=print_server.socket))
     shot = os.path.join(scratch, "dark.png")
     for name, ground in (("Nom", (255, 255, 255)), ("Quantité d'alcool", (255, 255, 128))):
         fx, fy, fw, fh = reader.extents(reader.field(record, name))
@@ -165,12 +174,36 @@ def test_dark_theme(desktop, print_server, scratch, check):
     wait_until(lambda: reader.text(reader.field(record, "Nom")) == surname, "the surname is typed", 5)
     x.click(*reader.centre(reader.find(record, "push button", "Imprimer")))
     question = wait_until(lambda: named(x, program.pid, "Confirmation"), "the print question appears", 10)
+    asked = os.path.join(scratch, "dark-question.png")
+    x.shot(question["id"], asked)
+    ground = commonest_colour(asked)
+    check("the question box is drawn in the dark theme", contrast(ground, (255, 255, 255)) >= 4.5, f"ground {ground}")
     x.focus(question["id"])
     x.key("Return")
     sheet = wait_until(lambda: shared_checks.find_sheet(print_server.pdf_dir, surname),
                        f"a PDF holding {surname!r} in the print server's folder", 60)
     darkness = word_darkness(check, sheet, surname, scratch)
     check("the surname prints black on the sheet", darkness >= 15, f"best contrast {darkness:.2f}")
+
+
+def test_dark_theme(desktop, print_server, scratch, check):
+    """GTK's dark theme, through Qt's GTK platform theme."""
+    dark_desktop(desktop, print_server, scratch, check,
+                 {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark",
+                  # GTK, loaded by the theme, would register the process on the
+                  # accessibility bus a second time, as an application of no window.
+                  "NO_AT_BRIDGE": "1"})
+
+
+def test_dark_palette(desktop, print_server, scratch, check):
+    """Qt's Fusion style with a dark palette, as a desktop set with qt6ct gives it."""
+    config = os.path.join(scratch, "config")
+    os.makedirs(os.path.join(config, "qt6ct"), exist_ok=True)
+    with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as f:
+        f.write("[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\n"
+                "style=Fusion\nstandard_dialogs=default\n")
+    dark_desktop(desktop, print_server, scratch, check,
+                 {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config})
 
 
 def test_larger_than_the_screen(desktop, check):
