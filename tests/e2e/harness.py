@@ -199,6 +199,35 @@ class X:
         wait_until(lambda: not self.viewable(box["id"]), "Enter closes the error report", 10)
         return lines[3] if len(lines) > 3 else text
 
+    def windows_at_any_depth(self, pid=None):
+        """Every viewable window (of the process pid if given), at any depth (a window manager puts its
+        frame between the root and the program's windows): id, name, place on the screen and
+        size."""
+        found = []
+
+        def walk(window):
+            try:
+                children = window.query_tree().children
+            except Exception:
+                return
+            for child in children:
+                try:
+                    attributes = child.get_attributes()
+                    prop = child.get_full_property(self._pid_atom, self.XConst.AnyPropertyType)
+                    if attributes.map_state == self.XConst.IsViewable and (pid is None or (
+                            prop is not None and len(prop.value) and prop.value[0] == pid)):
+                        geometry = child.get_geometry()
+                        origin = self.root.translate_coords(child, 0, 0)
+                        name = child.get_full_property(self._name_atom, self.XConst.AnyPropertyType)
+                        name = name.value if name is not None else (child.get_wm_name() or "")
+                        found.append(dict(id=child.id, name=name.decode() if isinstance(name, bytes) else name,
+                                          x=origin.x, y=origin.y, width=geometry.width, height=geometry.height))
+                except Exception:  # a window that goes while it is looked at
+                    continue
+                walk(child)
+        walk(self.root)
+        return found
+
     def window(self, pid, name=None, size=None):
         for w in self.windows(pid):
             if (name is None or w["name"] == name) and (size is None or (w["width"], w["height"]) == size):

@@ -57,38 +57,8 @@ def unique_colours(picture, box):
     return found
 
 
-def all_windows(x, pid):
-    """Every viewable window of the process pid, at any depth (a window manager puts its
-    frame between the root and the program's windows): id, name, place on the screen and
-    size."""
-    found = []
-
-    def walk(window):
-        try:
-            children = window.query_tree().children
-        except Exception:
-            return
-        for child in children:
-            try:
-                attributes = child.get_attributes()
-                prop = child.get_full_property(x._pid_atom, x.XConst.AnyPropertyType)
-                if attributes.map_state == x.XConst.IsViewable and prop is not None and len(prop.value) \
-                        and prop.value[0] == pid:
-                    geometry = child.get_geometry()
-                    origin = x.root.translate_coords(child, 0, 0)
-                    name = child.get_full_property(x._name_atom, x.XConst.AnyPropertyType)
-                    name = name.value if name is not None else (child.get_wm_name() or "")
-                    found.append(dict(id=child.id, name=name.decode() if isinstance(name, bytes) else name,
-                                      x=origin.x, y=origin.y, width=geometry.width, height=geometry.height))
-            except Exception:  # a window that goes while it is looked at
-                continue
-            walk(child)
-    walk(x.root)
-    return found
-
-
 def named(x, pid, name):
-    return next((w for w in all_windows(x, pid) if w["name"] == name), None)
+    return next((w for w in x.windows_at_any_depth(pid) if w["name"] == name), None)
 
 
 @pytest.fixture
@@ -259,33 +229,17 @@ def test_two_monitors(desktop, check):
     # Characters the keys give, in an order that is no number.
     reader.set_text(reader.field(record, "Poids"), "7-0")
     reader_click("Calculer")
-    box = wait_until(lambda: next((w for w in all_windows(x, program.pid) if w["name"] == TITLE
+    box = wait_until(lambda: next((w for w in x.windows_at_any_depth(program.pid) if w["name"] == TITLE
                                    and w["id"] != win["id"]), None), "the error report opens", 10)
     check("error report on the record window's monitor", on_right(box), str(box))
     check("the program still runs", program.alive())
 
 
-I3_CONFIG = """# i3 config file (v4)
-font pango:monospace 8
-# Every window tiled, whatever it asks for.
-for_window [class=".*"] floating disable
-"""
-
-
 def test_tiling(desktop, scratch, check):
-    config = os.path.join(scratch, "i3.conf")
-    with open(config, "w") as f:
-        f.write(I3_CONFIG)
     managers = []
 
     def tiler(display):
-        if not os.access("/usr/bin/i3", os.X_OK):
-            raise RuntimeError("i3 is missing (scripts/install-deps.sh installs it)")
-        managers.append(subprocess.Popen(["i3", "-c", config], env=dict(os.environ, DISPLAY=display),
-                                         stdin=subprocess.DEVNULL, stdout=open(os.path.join(scratch, "i3.log"), "wb"),
-                                         stderr=subprocess.STDOUT))
-        wait_until(lambda: "window id" in run_x(display, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   "i3 manages the screen", 10)
+        managers.append(servers.TilingWindowManager(scratch, display))
     try:
         program, x, reader, record, win = desktop(servers.SCREEN, setup=tiler)
         hints = x.run("xprop", "-id", str(win["id"]), "WM_NORMAL_HINTS")
@@ -310,4 +264,4 @@ def test_tiling(desktop, scratch, check):
             check("only the background beyond the layout", False, "other colours (beside, below): %s" % (beyond(),))
     finally:
         for manager in managers:
-            servers.stop_process(manager)
+            manager.stop()

@@ -90,6 +90,38 @@ class Xvfb:
         stop_process(self.process)
 
 
+class TilingWindowManager:
+    """i3 on a display, every window tiled whatever it asks for; up once it has announced
+    itself on the root window."""
+
+    CONFIG = """# i3 config file (v4)
+font pango:monospace 8
+for_window [class=".*"] floating disable
+"""
+
+    def __init__(self, folder, display):
+        if not os.access("/usr/bin/i3", os.X_OK):
+            raise RuntimeError("i3 is missing (scripts/install-deps.sh installs it)")
+        config = os.path.join(folder, "i3.conf")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
+        env = dict(os.environ, DISPLAY=display)
+        self.process = subprocess.Popen(["i3", "-c", config], env=env, **_quiet(os.path.join(folder, "i3.log")))
+
+        def announced():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                                 text=True).stdout
+            return "window id" in out
+        try:
+            wait_until(announced, "i3 manages the screen", 10)
+        except WaitTimeout:
+            self.stop()
+            raise
+
+    def stop(self):
+        stop_process(self.process)
+
+
 CUPSD = "/usr/sbin/cupsd"
 CUPS_PDF_PPD = "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"
 CUPS_PDF_CONF = "/etc/cups/cups-pdf.conf"
