@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
-#include <utility>
+#include <array>
+#include <cstddef>
 
+#include "about_window/layout.h"
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
 #include "window_base/accessibility.h"
@@ -28,14 +30,28 @@ namespace sobrimex {
 
 namespace {
 
-// A transparent caption; its own context menu is none, so a right-click reaches the window.
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, QColor colour, Qt::Alignment alignment) {
-  auto* label = new QLabel(text, parent);
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// A bold font of the layout is asked for by its own bold face, where it has one.
+QFont FontOf(const AboutFont& font) {
+  const QFont plain = PixelFont(font.family, font.pixels);
+  return font.bold ? Bold(plain) : plain;
+}
+
+// A transparent drawn text; its own context menu is none, so a right-click reaches the window.
+QLabel* MakeLabel(QWidget* parent, const AboutComponent& row) {
+  auto* label = new QLabel(Utf8(row.text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(false);
-  label->setFont(font);
-  label->setAlignment(alignment);
-  SetTextColor(label, colour);
+  label->setFont(FontOf(row.font));
+  label->setAlignment(row.alignment);
+  SetTextColor(label, row.colour);
+  if (row.box.width == 0 && row.box.height == 0) {
+    label->move(row.box.left, row.box.top);
+    label->adjustSize();
+  } else {
+    label->setGeometry(row.box.left, row.box.top, row.box.width, row.box.height);
+  }
   return label;
 }
 
@@ -53,25 +69,46 @@ QPixmap TransparentPicture(const QImage& picture) {
   return QPixmap::fromImage(image);
 }
 
-QLabel* MakePicture(QWidget* parent, const QImage& picture, QRect box) {
+QLabel* MakePicture(QWidget* parent, const AboutComponent& row, const QImage& picture) {
   auto* label = new QLabel(parent);
   label->setAutoFillBackground(false);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setPixmap(TransparentPicture(picture));
-  label->setGeometry(box);
+  label->setPixmap(TransparentPicture(row.mirrored ? picture.mirrored(true, false) : picture));
+  label->setGeometry(row.box.left, row.box.top, row.box.width, row.box.height);
   return label;
 }
 
-AsUrlLabel* MakeLink(QWidget* parent, const QString& text, const QString& target, QRect box, Qt::Alignment alignment) {
+AsUrlLabel* MakeLink(QWidget* parent, const AboutComponent& row) {
+  const QString text = Utf8(row.text);
   auto* link = new AsUrlLabel(text, parent);
-  link->setFont(PixelFont("Arial", 16));
-  link->SetTextColor(Qt::white);
-  link->SetHoverFont(PixelFont("Arial", 16, false, true));
-  link->SetHoverColor(kLightYellow);
-  link->setAlignment(alignment);
-  link->SetTarget(target);
-  link->setGeometry(box);
+  link->setFont(FontOf(row.font));
+  link->SetTextColor(row.colour);
+  QFont hover = FontOf(row.font);
+  hover.setUnderline(true);
+  link->SetHoverFont(hover);
+  link->SetHoverColor(row.hoverColour);
+  link->setAlignment(row.alignment);
+  link->SetTarget(Utf8(row.targetPrefix) + text);
+  link->setGeometry(row.box.left, row.box.top, row.box.width, row.box.height);
   return link;
+}
+
+Label3D* MakeTitle(QWidget* parent, const AboutComponent& row) {
+  auto* title = new Label3D(Utf8(row.text), parent);
+  title->setFont(FontOf(row.font));
+  title->SetTextColor(row.colour);
+  title->SetShadowColor(row.shadowColour);
+  title->SetShadowSize(row.shadowSize);
+  title->SetAlignment(row.alignment);
+  title->setGeometry(row.box.left, row.box.top, row.box.width, row.box.height);
+  return title;
+}
+
+constexpr std::size_t QualificationsRow() {
+  for (std::size_t i = 0; i < kAboutLayoutSize; ++i) {
+    if (kAboutLayout[i].kind == AboutKind::Qualifications) return i;
+  }
+  return kAboutLayoutSize;
 }
 
 // The fading line reads as the line it is showing.
@@ -92,11 +129,12 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     return true;
   }();
   (void)readable;
-  // Read from top to bottom, as the window shows it.
-  ReadAsFrame(
-      this, QStringLiteral("A propos"),
-      {"Label3D4", "Label6", "Label5", "Label2", "TextFader1", "Label4", "AsUrlLabel3", "Label1", "AsUrlLabel2"});
-  setWindowTitle(QStringLiteral(" A propos"));
+  QStringList readingOrder;
+  for (const AboutComponent& row : kAboutLayout) {
+    if (IsRead(row.kind)) readingOrder << QLatin1String(row.name);
+  }
+  ReadAsFrame(this, Utf8(kAboutFrameName), readingOrder);
+  setWindowTitle(Utf8(kAboutWindowText));
   setFixedSize(kClientWidth, kClientHeight);
   setWindowModality(Qt::ApplicationModal);
   // The window places itself (centred on the screen when first shown, see ShowModal),
@@ -107,23 +145,24 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   setAttribute(Qt::WA_DeleteOnClose, false);
   // The gradient covers the whole client area; the window's own colour never shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFont(PixelFont("MS Sans Serif", 11));
+  setFont(FontOf(kAboutWindowFont));
 
-  background_ = Gradient(kClientHeight, kMaroon, kOrange);
+  background_ = Gradient(kClientHeight, kAboutGradientTop, kAboutGradientBottom);
 
+  const AboutComponent& row = kAboutLayout[QualificationsRow()];
   auto* qualifications = new TextFader(this);
   qualifications_ = qualifications;
-  qualifications->setObjectName(QStringLiteral("TextFader1"));
-  qualifications->setFont(PixelFont("MS Sans Serif", 11));
-  qualifications->SetTextColor(Qt::white);
+  qualifications->setObjectName(QLatin1String(row.name));
+  qualifications->setFont(FontOf(row.font));
+  qualifications->SetTextColor(row.colour);
   QStringList lines;
-  for (const char* line : settings::kQualifications) lines << QString::fromUtf8(line);
+  for (const char* line : settings::kQualifications) lines << Utf8(line);
   qualifications->SetLines(lines);
-  qualifications->SetLineDelay(1250);
-  qualifications->SetFadeDelay(30);
-  qualifications->SetFadeStep(4);
-  qualifications->SetRepeatCount(0);
-  const QRect faderBox(26, 148, 349, 25);
+  qualifications->SetLineDelay(row.timing.lineDelay);
+  qualifications->SetFadeDelay(row.timing.fadeDelay);
+  qualifications->SetFadeStep(row.timing.fadeStep);
+  qualifications->SetRepeatCount(row.timing.repeatCount);
+  const QRect faderBox(row.box.left, row.box.top, row.box.width, row.box.height);
   qualifications->setGeometry(faderBox);
   // What lies behind the line, as this window paints it, at the screen's pixel ratio.
   qualifications->SetBackgroundSource([this, faderBox](qreal ratio) {
@@ -153,64 +192,36 @@ bool AboutWindow::event(QEvent* event) {
 void AboutWindow::BuildContent() {
   if (contentBuilt_) return;
   contentBuilt_ = true;
-  namespace settings = settings;
-  // Created back to front: where boxes meet, the later one is drawn over the earlier.
+  // Made back to front: where boxes meet, the later one is drawn over the earlier. The
+  // qualification line, made at start-up, is put in its place among them.
   const QImage picture = artwork::AboutPicture();
-  auto* rightPicture = MakePicture(this, picture.mirrored(true, false), QRect(338, 56, 49, 73));
+  std::array<QWidget*, kAboutLayoutSize> made{};
+  for (int stack = 0; stack < static_cast<int>(kAboutLayoutSize); ++stack) {
+    for (std::size_t i = 0; i < kAboutLayoutSize; ++i) {
+      const AboutComponent& row = kAboutLayout[i];
+      if (row.stack != stack) continue;
+      QWidget* component = nullptr;
+      switch (row.kind) {
+        case AboutKind::Title: component = MakeTitle(this, row); break;
+        case AboutKind::Picture: component = MakePicture(this, row, picture); break;
+        case AboutKind::Label:
+        case AboutKind::Caption: component = MakeLabel(this, row); break;
+        case AboutKind::Link: component = MakeLink(this, row); break;
+        case AboutKind::Qualifications:
+          component = qualifications_;
+          component->raise();
+          break;
+      }
+      component->setObjectName(QLatin1String(row.name));
+      made[i] = component;
+    }
+  }
 
-  const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-  auto* profession =
-      MakeLabel(this, QString::fromUtf8(settings::kAuthorProfession), PixelFont("Arial", 16), kLightYellow, centred);
-  profession->setGeometry(56, 123, 289, 22);
-  auto* author =
-      MakeLabel(this, QString::fromUtf8(settings::kAuthorTitleAndName), PixelFont("Arial", 21), kLightYellow, centred);
-  author->setGeometry(56, 96, 289, 22);
-  auto* developedBy =
-      MakeLabel(this, QStringLiteral("Logiciel développé par le"), PixelFont("Arial", 16, true), Qt::white, centred);
-  developedBy->setGeometry(56, 72, 289, 22);
-
-  auto* title = new Label3D(QStringLiteral("SOBRIMEX"), this);
-  // The qualification line, made at start-up, keeps its place in the stacking order.
-  qualifications_->stackUnder(title);
-  title->setFont(Bold(PixelFont("Bookman Old Style", 48)));
-  title->SetTextColor(Qt::white);
-  title->SetShadowColor(Qt::black);
-  title->SetShadowSize(3);
-  // The box of the layout is as wide as the title in its font; with another font the
-  // title stays centred in it, and so on the window.
-  title->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  title->setGeometry(61, 6, 279, 56);
-
-  auto* leftPicture = MakePicture(this, picture, QRect(16, 56, 49, 73));
-
-  auto* webCaption = MakeLabel(this, QStringLiteral("Site Web :"), PixelFont("Arial", 16, true), Qt::white,
-                               Qt::AlignLeft | Qt::AlignTop);
-  webCaption->move(60, 184);
-  webCaption->adjustSize();
-
-  const QString web = QString::fromUtf8(settings::kWebSite);
-  auto* webLink = MakeLink(this, web, web, QRect(143, 184, 206, 18), Qt::AlignLeft | Qt::AlignTop);
-  const QString mail = QString::fromUtf8(settings::kEmailAddress);
-  auto* mailLink = MakeLink(this, mail, QStringLiteral("mailto:") + mail, QRect(135, 204, 200, 18),
-                            Qt::AlignLeft | Qt::AlignVCenter);
-
-  auto* mailCaption = MakeLabel(this, QStringLiteral("E mail :"), PixelFont("Arial", 16, true), Qt::white,
-                                Qt::AlignLeft | Qt::AlignTop);
-  mailCaption->move(74, 204);
-  mailCaption->adjustSize();
-
-  const std::pair<QObject*, const char*> names[] = {
-      {developedBy, "Label6"},   {author, "Label5"},      {profession, "Label2"}, {rightPicture, "Image2"},
-      {title, "Label3D4"},       {leftPicture, "Image1"}, {webCaption, "Label4"}, {webLink, "AsUrlLabel3"},
-      {mailLink, "AsUrlLabel2"}, {mailCaption, "Label1"}};
-  for (const auto& [component, name] : names) component->setObjectName(QLatin1String(name));
-
-  // For screen readers: the two captions label their links; the pictures, mirrored
-  // copies of one decoration, are left out.
-  webCaption->setBuddy(webLink);
-  mailCaption->setBuddy(mailLink);
-  KeepFromScreenReaders(leftPicture);
-  KeepFromScreenReaders(rightPicture);
+  // For screen readers: a caption labels the link after it; the pictures are left out.
+  for (std::size_t i = 0; i < kAboutLayoutSize; ++i) {
+    if (kAboutLayout[i].kind == AboutKind::Caption) static_cast<QLabel*>(made[i])->setBuddy(made[i + 1]);
+    if (!IsRead(kAboutLayout[i].kind)) KeepFromScreenReaders(made[i]);
+  }
 }
 
 AboutWindow::~AboutWindow() = default;

@@ -4,6 +4,7 @@
 // links, shown modally over the record window by its A propos picture.
 #include <QDialog>
 
+#include "about_window/layout.h"
 #include "window_base/decor.h"
 
 namespace sobrimex {
@@ -13,8 +14,8 @@ class AboutWindow : public QDialog {
  public:
   // The modal result of a closed About window (the window has no buttons).
   static constexpr int kModalResultCancel = 2;
-  static constexpr int kClientWidth = 401;
-  static constexpr int kClientHeight = 236;
+  static constexpr int kClientWidth = kAboutClientWidth;
+  static constexpr int kClientHeight = kAboutClientHeight;
 
   explicit AboutWindow(QWidget* parent = nullptr);
   ~AboutWindow() override;
