@@ -36,6 +36,8 @@ class FlatSpinButton : public QWidget {
   FlatSpinButton(FlatSpinEditBase* owner, bool up) : QWidget(owner), owner_(owner), up_(up) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    // The button's child, so that what holds a button down can find what repeats it.
+    repeat_.setParent(this);
     repeat_.setSingleShot(false);
     QObject::connect(&repeat_, &QTimer::timeout, this, [this] { Repeat(); });
   }

@@ -430,7 +430,7 @@ class AboutWindowTest : public QObject {
     bool openAfterKey = false;
     const ModalRun run = RunModal(form, [&] {
       QTest::keyClick(form.windowHandle(), static_cast<Qt::Key>(key));
-      QTest::qWait(50);
+      QCoreApplication::processEvents();  // a close the key would have asked for
       openAfterKey = form.isVisible();
       RightClick(form, QPoint(5, 230));
     });
@@ -453,7 +453,7 @@ class AboutWindowTest : public QObject {
       aboutActive = QTest::qWaitForWindowActive(&form);
       QCOMPARE(QApplication::activeModalWidget(), &form);
       QTest::mouseClick(recordWindow.windowHandle(), Qt::LeftButton, {}, QPoint(100, 50));
-      QTest::qWait(20);
+      QCoreApplication::processEvents();  // a click the record window would have taken
       RightClick(form, QPoint(5, 230));
     });
     QVERIFY(!run.timedOut);
@@ -506,7 +506,9 @@ class AboutWindowTest : public QObject {
     Fader(form)->SetActive(false);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(50);
+    // The first paint of the whole window is over before the counting starts.
+    QTRY_VERIFY(Fader(form)->PaintCount() > 0);
+    QCoreApplication::processEvents();
     std::vector<std::unique_ptr<PaintCounter>> others;
     others.push_back(std::make_unique<PaintCounter>(&form));
     for (QWidget* child : form.findChildren<QWidget*>())
@@ -514,7 +516,7 @@ class AboutWindowTest : public QObject {
     const int before = Fader(form)->PaintCount();
     Fader(form)->Tick();
     QTRY_VERIFY(Fader(form)->PaintCount() > before);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     for (const auto& counter : others) QCOMPARE(counter->paints, 0);
     form.hide();
   }
@@ -624,7 +626,7 @@ class AboutWindowTest : public QObject {
     bool stillOpen = false;
     const ModalRun run = RunModal(form, [&] {
       QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, label->geometry().topLeft() + QPoint(5, 9));
-      QTest::qWait(20);
+      QCoreApplication::processEvents();  // a close the click would have asked for
       stillOpen = form.isVisible();
       RightClick(form, QPoint(5, 230));
     });

@@ -125,7 +125,8 @@ class HelpViewerTest : public QObject {
     Ask(Help::Index, QString(), 0);
     Ask(Help::Context, QString(), 0);
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
-    QTest::qWait(200);
+    // No viewer runs, so none can write to the log once the events are through.
+    QCoreApplication::processEvents();
     QVERIFY(Runs().isEmpty());
   }
 
@@ -220,7 +221,8 @@ class HelpViewerTest : public QObject {
     }
     QCOMPARE(seen, (QStringList{"index sobrimex.chm", "context 7 /opt/sobrimex.chm", "close all"}));
     QCOMPARE(sobrimex::RunningHelpViewers(), 0);
-    QTest::qWait(200);
+    // No viewer runs, so none can write to the log once the events are through.
+    QCoreApplication::processEvents();
     QVERIFY(Runs().isEmpty());
     // Once the stand-in is gone, the platform's viewer answers again.
     QVERIFY(&sobrimex::Desktop() == &sobrimex::PlatformDesktop());

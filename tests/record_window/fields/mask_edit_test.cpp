@@ -415,7 +415,9 @@ class MaskEditTest : public QObject {
       fieldtest::RightClick(clicked, at);
     } else {
       QTest::mousePress(clicked, Qt::LeftButton, {}, at);
-      QTest::qWait(600);  // past the first auto-repeat of a spin button
+      // A spin button held down where the press was refused starts no repeat.
+      if (clicked == spin->UpButton()) QVERIFY(!clicked->findChild<QTimer*>()->isActive());
+      QCoreApplication::processEvents();
       QTest::mouseRelease(clicked, Qt::LeftButton, {}, at);
     }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "field_test_support.h"
@@ -355,24 +356,39 @@ class SpinEditTest : public QObject {
     QVERIFY(w->field->hasFocus());
   }
 
-  // Held down: extra steps 400 ms after the press, then every 100 ms; the release over
-  // the button makes the click's own step. Timers never fire early, so the absence of a
-  // step shortly after the press is safe to check; later steps are waited for.
+  // Held down: extra steps 400 ms after the press, then every 100 ms, each one from the
+  // button's repeat timer and nothing else; the release over the button makes the click's
+  // own step and stops the repeats.
   void heldButtonRepeats() {
     auto w = MakeWindow(Kind::Height);
     QVERIFY(w->activated);
     w->field->SetText("170");
     QWidget* up = w->field->UpButton();
+    auto* repeat = up->findChild<QTimer*>();
+    QVERIFY(repeat);
+    QStringList atRepeat;
+    QList<int> intervals;
+    connect(repeat, &QTimer::timeout, [&] {
+      atRepeat << w->field->Text();
+      intervals << repeat->interval();
+    });
     QTest::mousePress(up, Qt::LeftButton, {}, Middle(up));
     QVERIFY(w->field->hasFocus());
-    QTest::qWait(250);
+    QVERIFY(repeat->isActive());
+    QCOMPARE(repeat->interval(), 400);
+    QCoreApplication::processEvents();
     QCOMPARE(w->field->Text(), "170");
     QTRY_VERIFY_WITH_TIMEOUT(w->field->Text().toInt() >= 173, 10000);
     QTest::mouseRelease(up, Qt::LeftButton, {}, Middle(up));
+    QVERIFY(!repeat->isActive());
     const int afterRelease = w->field->Text().toInt();
     QVERIFY(afterRelease >= 174);
-    QTest::qWait(350);
+    QCoreApplication::processEvents();
     QCOMPARE(w->field->Text().toInt(), afterRelease);
+    // One step a repeat, the first 400 ms after the press, the next ones 100 ms apart.
+    QCOMPARE(atRepeat.size(), afterRelease - 171);
+    for (int i = 0; i < atRepeat.size(); ++i) QCOMPARE(atRepeat[i].toInt(), 171 + i);
+    QCOMPARE(intervals, QList<int>(intervals.size(), 100));
   }
 
   void heldButtonWithThePointerOffDoesNothing() {
@@ -382,7 +398,11 @@ class SpinEditTest : public QObject {
     QWidget* down = w->field->DownButton();
     QTest::mousePress(down, Qt::LeftButton, {}, Middle(down));
     QTest::mouseMove(down, QPoint(-30, -30));
-    QTest::qWait(800);
+    // Past the first repeat and the next, with the pointer off the button.
+    auto* repeat = down->findChild<QTimer*>();
+    QVERIFY(repeat);
+    QSignalSpy repeats(repeat, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(repeats.size() >= 2, 10000);
     QCOMPARE(w->field->Text(), "170");
     QTest::mouseRelease(down, Qt::LeftButton, {}, QPoint(-30, -30));
     QCOMPARE(w->field->Text(), "170");

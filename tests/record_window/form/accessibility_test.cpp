@@ -291,7 +291,7 @@ class RecordWindowReaderTest : public QObject {
       Reader(Child("Image3"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
       Reader(up)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
       sexEntries->child(1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-      QTest::qWait(50);
+      QCoreApplication::processEvents();  // what the presses would have posted
       QCOMPARE(TextOf("Edit3").isEmpty(), false);
       QCOMPARE(TextOf("Edit1"), QStringLiteral("250"));
       QCOMPARE(form->findChild<FlatComboBox*>(QStringLiteral("FlatComboBox1"))->Text(), QStringLiteral("Masculin"));

@@ -35,8 +35,8 @@
 #include "record_window/picture_button.h"
 #include "record_window/record_window.h"
 #include "record_window_host.h"
-#include "tests/support/desktop_stand_in.h"
 #include "tests/support/dark_palette.h"
+#include "tests/support/desktop_stand_in.h"
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
@@ -579,7 +579,9 @@ class RecordFormTest : public QObject {
     QTest::mouseClick(Find<PictureButton>("Image7"), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QVERIFY(shown);
     QVERIFY(!about->isVisible());
-    QTest::qWait(50);
+    // Back in the record window, where an activation would have run the estimate.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCoreApplication::processEvents();
     QCOMPARE(Find<FlatEdit>("FlatEdit")->Text(), QStringLiteral("5"));
     QCOMPARE(Find<FlatEdit>("FlatEdit2")->Text(), QStringLiteral("49,35"));
     QCOMPARE(Find<FlatEdit>("FlatEdit3")->Text(), QStringLiteral("0,101317122593718"));
@@ -733,10 +735,14 @@ class RecordFormTest : public QObject {
     FocusOn(control);
     Find<FlatSpinEditFloat>("Edit5")->SetText(QStringLiteral("80"));
     bool aboutShown = false;
-    QTimer::singleShot(50, [this, &aboutShown] {
+    // Closes the About window the key opens; gone with the test when the key opens none.
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [this, &aboutShown] {
       if (about->isVisible()) aboutShown = true;
       about->close();
     });
+    closer.start(50);
     struct Seen : QObject {
       Qt::Key wanted = Qt::Key_unknown;
       int keys = 0;
@@ -750,7 +756,10 @@ class RecordFormTest : public QObject {
     QTest::keyClick(control, key.key(), key.keyboardModifiers());
     control->removeEventFilter(&seen);
     QCOMPARE(seen.keys, 0);
-    QTest::qWait(100);
+    // The command has run and whatever window it opened is closed: the record window is
+    // active again.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCoreApplication::processEvents();
     const Command command = sobrimex::kRecordLayout[sobrimex::RowOf(picture.toStdString())].command;
     QCOMPARE(Find<FlatEdit>("Edit3")->Text().isEmpty(), command == Command::New);
     QCOMPARE(Find<FlatEdit>("FlatEdit3")->Text(), command == Command::Calculate ? QStringLiteral("0,0892857142857143")
