@@ -42,50 +42,64 @@ def tools(request):
     return dict(entry.split("=", 1) for entry in request.config.getoption("--tool"))
 
 
-@pytest.fixture
-def scratch():
+def each_test_and_module(name, *needs):
+    """Declares a fixture twice: `name`, made for one test, and `module_<name>`, shared by
+    the tests of one module, which drive one program in turn, each test a behaviour of
+    its own. make(request, *needed) yields the fixture's value; the fixtures it needs are
+    taken at the same scope."""
+    def declare(make):
+        for scope, prefix in (("function", ""), ("module", "module_")):
+            def fixture(request, make=make, prefix=prefix):
+                yield from make(request, *(request.getfixturevalue(prefix + need) for need in needs))
+            globals()[prefix + name] = pytest.fixture(fixture, scope=scope, name=prefix + name)
+        return make
+    return declare
+
+
+@each_test_and_module("scratch")
+def _scratch(request):
     folder = tempfile.mkdtemp(prefix="sobrimex-e2e.")
     yield folder
     shutil.rmtree(folder, ignore_errors=True)
 
 
-@pytest.fixture
-def shots(request, scratch):
+@each_test_and_module("shots", "scratch")
+def _shots(request, scratch):
     folder = request.config.getoption("--shots") or os.path.join(scratch, "screenshots")
     os.makedirs(folder, exist_ok=True)
-    return folder
+    yield folder
 
 
-@pytest.fixture
-def xserver(scratch):
+@each_test_and_module("xserver", "scratch")
+def _xserver(request, scratch):
     """A private X server, 1280 x 1024 x 24, no window manager."""
     server = servers.Xvfb(scratch)
     yield server
     server.stop()
 
 
-@pytest.fixture
-def print_server():
+@each_test_and_module("print_server")
+def _print_server(request):
     """A print server of this run only, with the cups-pdf queue PDF as its default."""
     server = servers.Cupsd([("PDF", True)])
     yield server
     server.stop()
 
 
-@pytest.fixture
-def a11y_bus(scratch, xserver):
+@each_test_and_module("a11y_bus", "scratch", "xserver")
+def _a11y_bus(request, scratch, xserver):
     """A private session bus with the accessibility bus on it."""
     bus = harness.A11yBus(scratch, xserver)
     yield bus.address
     bus.stop()
 
 
-@pytest.fixture
-def launch(request, scratch):
+@each_test_and_module("launch", "scratch")
+def _launch(request, scratch):
     """Starts the program (launch(display=..., **environment)) and ends it, if it still
-    runs, after the test. The program gets French regional settings, a private HOME and
-    runtime folder, the stand-in tools of scratch/bin first on its PATH, and a clock of
-    its own (harness.Program)."""
+    runs, after the test (or the module). The program gets French regional settings, a
+    private HOME and runtime folder, the stand-in tools of scratch/bin first on its PATH,
+    and a clock of its own (harness.Program)."""
     started = []
 
     def start(xserver=None, extra_env=None, program=None, log_name="program.log", command=None, cwd=None,

@@ -17,8 +17,11 @@ from harness import Reader, RecordSession, WaitTimeout, X, first_drawing, ocr, w
 from shared_checks import BACKGROUND
 
 
-@pytest.fixture
-def session(xserver, a11y_bus, print_server, launch, scratch, shots):
+# One program for the module: each test below takes it where the one before left it.
+@pytest.fixture(scope="module")
+def session(module_xserver, module_a11y_bus, module_print_server, module_launch, module_scratch, module_shots):
+    xserver, print_server, launch, scratch, shots = (module_xserver, module_print_server, module_launch,
+                                                     module_scratch, module_shots)
     # A stand-in help viewer: records each start's arguments, one bracketed list a line.
     bin_dir = os.path.join(scratch, "bin")
     os.makedirs(bin_dir, exist_ok=True)
@@ -43,12 +46,18 @@ def session(xserver, a11y_bus, print_server, launch, scratch, shots):
     x.close()
 
 
-def test_acceptance(session, check):
-    s, x, reader = session, session.x, session.reader
+@pytest.fixture
+def expect(session, check):
+    return session.expecter(check)
 
-    expect = s.expecter(check)
 
-    # --- The window as it opens. The results are written when it first takes the focus.
+# Of the record as typed: the surname typed, which the printed sheet is found by.
+typed = {}
+
+
+def test_window_opens_centred_without_a_title_bar_with_its_first_results(session, check, expect):
+    s, x = session, session.x
+    # The results are written when it first takes the focus.
     expect("Alcoolémie", "0,101317122593718", 10)
     start = s.shot("01-start")
     shared_checks.record_geometry(check, x, s.win["id"])
@@ -61,7 +70,10 @@ def test_acceptance(session, check):
     shared_checks.background_gradient(check, start)
     shared_checks.first_results(check, expect, s.program.exam_dates())
 
-    # A right-click on a field opens its edit menu, never the quit question; Escape closes it.
+
+def test_right_click_on_a_field_opens_its_edit_menu(session, check):
+    s, x = session, session.x
+    # Never the quit question; Escape closes it.
     for name in ("Nom", "Quantité d'alcool", "Valeur calorique", "Alcoolémie", "Date de l'examen", "Poids",
                  "Volume ingéré"):
         before = {w["id"] for w in x.windows(s.program.pid)}
@@ -81,14 +93,22 @@ def test_acceptance(session, check):
         except WaitTimeout as error:
             check(f"{name}: Escape closed the edit menu", False, str(error))
 
-    # --- A weight, Féminin, Calculer: typed as a person would.
+
+def test_typed_record_is_calculated(session, check, expect):
+    s = session
+    # A weight, Féminin, Calculer: typed as a person would.
     s.type_record()
     shared_checks.typed_record_results(check, expect)
     s.shot("03-calculated")
+    typed["surname"] = s.type_surname(expect)
 
-    surname = s.type_surname(expect)
 
-    # --- Imprimer, through the run's own print queue.
+def test_print_sends_the_sheet_to_the_print_queue(session, check):
+    s = session
+    surname = typed.get("surname")
+    assert surname, "no surname was typed"
+
+    # Through the run's own print queue; the print support is loaded by the first print.
     def print_support_mapped():
         with open(f"/proc/{s.program.pid}/maps") as maps:
             return "libQt6PrintSupport" in maps.read()
@@ -100,8 +120,10 @@ def test_acceptance(session, check):
         shared_checks.typed_record_sheet(check, sheet, surname, s.program.exam_dates())
         shared_checks.print_job(check, s.cups, "PDF", sheet)
 
-    # --- Nouveau. The caret is in the surname field: a typed letter lands there, in a
-    # field now empty.
+
+def test_new_empties_the_record_and_leaves_the_caret_in_the_surname(session, check, expect):
+    s, x, reader = session, session.x, session.reader
+    # A typed letter lands in the surname field, now empty.
     s.click(s.picture("Nouveau"))
     s.focus()
     x.type("z")
@@ -122,7 +144,10 @@ def test_acceptance(session, check):
     expect("Volume ingéré", "5")
     s.shot("07-after-new")
 
-    # --- A weight that is no number, pasted: the error report, and nothing written.
+
+def test_a_weight_that_is_no_number_is_reported_and_nothing_written(session, check, expect):
+    s, x = session, session.x
+    # Pasted: the error report, and nothing written.
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=b"abc", env=x.env, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.click_field("Poids")
@@ -158,7 +183,9 @@ def test_acceptance(session, check):
     expect("Quantité d'alcool", "0,00")
     expect("Alcoolémie", "0,000")
 
-    # --- A right-click on the drink list asks the quit question; Non leaves all as it was.
+
+def test_right_click_on_the_drink_list_asks_to_quit_and_non_leaves_all(session, check):
+    s, x = session, session.x
     windows_before = len(x.windows(s.program.pid))
     s.click_field("Type d'alcool", 3)
     dialog = s.answer("Escape", "09-quit-question-from-list")
@@ -170,9 +197,12 @@ def test_acceptance(session, check):
     assert s.program.alive(), "the program ended after Non"
     check("the program goes on after Non", True)
 
-    # --- Holding the volume's up arrow repeats the step. The volume holds 5 (its minimum,
-    # applied above); one click makes one step of 5; held, the arrow repeats after 400 ms
-    # and then every 100 ms: it is held until the text has gone past 10, on a multiple of 5.
+
+def test_held_up_arrow_repeats_the_step(session, check):
+    s, x, reader = session, session.x, session.reader
+    # The volume holds 5 (its minimum, applied after New); one click makes one step of 5;
+    # held, the arrow repeats after 400 ms and then every 100 ms: it is held until the
+    # text has gone past 10, on a multiple of 5.
     s.focus()
     # The arrows are the right end of the field, 19 pixels from its edge.
     vx, vy, vw, vh = reader.extents(s.field("Volume ingéré"))
@@ -194,11 +224,15 @@ def test_acceptance(session, check):
     check("holding the up arrow of the volume repeated the step", value.isdigit() and int(value) >= 15
           and int(value) % 5 == 0, value)
 
-    # --- A propos: centred, drawn, closed by a right-click.
-    s.about(check)
 
-    # --- Help: F1 starts the viewer on the program's folder's file, Aide on the bare name
-    # of the working folder's.
+def test_about_window_is_centred_drawn_and_closed_by_a_right_click(session, check):
+    session.about(check)
+
+
+def test_help_viewer_started_by_f1_and_by_aide(session, check):
+    s, x = session, session.x
+    # F1 starts the viewer on the program's folder's file, Aide on the bare name of the
+    # working folder's.
     def calls():
         with open(s.calls) as f:
             return f.read().splitlines()
@@ -219,7 +253,9 @@ def test_acceptance(session, check):
         pass
     check.equal("file the Aide picture opens", "[sobrimex.chm]", (calls() + ["", ""])[1].split(" ")[-1])
 
-    # --- Quit: a right-click on the background, then Oui.
+
+def test_right_click_on_the_background_and_oui_end_the_program(session, check):
+    s = session
     s.focus()
     s.click_window(*BACKGROUND, 3)
     s.answer("Return", "11-quit-question")

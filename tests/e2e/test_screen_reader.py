@@ -132,34 +132,68 @@ def catalogue(tools):
     return [line.replace("&", "") for line in out.splitlines() if line.strip()]
 
 
-def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch):
-    monkeypatch.setenv("DISPLAY", xserver.display)  # for xdotool's clicks
-    program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+def wait(what, probe, seconds=15):
+    def guarded():
+        try:
+            return probe()
+        except Exception:  # objects come and go while windows open and close
+            return None
+    return wait_until(guarded, what, seconds)
 
-    def wait(what, probe, seconds=15):
-        def guarded():
-            try:
-                return probe()
-            except Exception:  # objects come and go while windows open and close
-                return None
-        return wait_until(guarded, what, seconds)
 
-    def one(nodes, what):
-        nodes = list(nodes)
-        assert len(nodes) == 1, f"{what}: {len(nodes)} found"
-        return nodes[0]
+def one(nodes, what):
+    nodes = list(nodes)
+    assert len(nodes) == 1, f"{what}: {len(nodes)} found"
+    return nodes[0]
 
-    app = wait("the program is on the accessibility bus", application, 30)
-    record = wait("the record window reads as a frame named SOBRIMEX 2.2", lambda: frame(app, "SOBRIMEX 2.2"))
+
+def find(window, kind, name):
+    """The one node of the window of that role and name."""
+    return one((n for n in tree(window) if role(n) == kind and n.name == name), f"{kind} {name}")
+
+
+def button_named(window, caption):
+    """A dialog's button, its mnemonic mark left out."""
+    return one((n for n in tree(window) if role(n) == "push button" and n.name.replace("&", "") == caption), caption)
+
+
+def right_click_inside(window):
+    box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + 20), str(box.y + 20), "click", "3"], check=False)
+
+
+class Run:
+    """The program of the module as the reader met it: its application and record window."""
+
+    def __init__(self, program, app, record):
+        self.program, self.app, self.record = program, app, record
+
+
+# One program for the module, read by the one reader of this process: each test below
+# takes it where the one before left it.
+@pytest.fixture(scope="module")
+def run(module_xserver, module_a11y_bus, module_launch):
+    with pytest.MonkeyPatch.context() as patch:
+        patch.setenv("DISPLAY", module_xserver.display)  # for xdotool's clicks
+        program = module_launch(module_xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        app = wait("the program is on the accessibility bus", application, 30)
+        record = wait("the record window reads as a frame named SOBRIMEX 2.2", lambda: frame(app, "SOBRIMEX 2.2"))
+        yield Run(program, app, record)
+
+
+def test_record_window_reads_as_a_frame_with_its_first_results(run, check):
+    record = run.record
     check("the record window is a frame", role(record) == "frame", role(record))
     # Calculate runs at the first activation: the result is there before anything is read.
-    blood = one((n for n in tree(record) if role(n) == "text" and n.name == "Alcoolémie"), "one Alcoolémie field")
+    blood = find(record, "text", "Alcoolémie")
     wait("the first estimate is on show", lambda: text_of(blood) != "")
-
     print("--- record window, in reading order")
     for line in reading(record):
         print("  " + line)
 
+
+def test_start_up_stop_is_silent_and_every_field_named(run, check):
+    record = run.record
     nodes = list(tree(record))
     check("Button1 is out of the tree", not any(n.name == "Button1" for n in nodes))
     check("no field is left unnamed", all(n.name for n in nodes if role(n) in ("text", "combo box", "push button", "link")))
@@ -180,6 +214,9 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
         check("the silent tab stop has the focus at start-up", stop.getState().contains(pyatspi.STATE_FOCUSED))
     check("every field stays its own kind", not any(role(n) == "text" and n.name == "" for n in nodes))
 
+
+def test_picture_buttons_are_pressed_and_labelled_by_their_captions(run, check):
+    nodes = list(tree(run.record))
     labels = {n.name: n for n in nodes if role(n) == "label"}
     for caption in ("Nouveau", "Calculer", "Imprimer", "A propos", "Aide", "Quitter"):
         button = one((n for n in nodes if role(n) == "push button" and n.name == caption), f"picture button {caption}")
@@ -188,6 +225,9 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
         check(f"the caption {caption} labels its button",
               caption in labels and related(labels[caption], pyatspi.RELATION_LABEL_FOR) == [caption])
 
+
+def test_fields_are_labelled_by_their_captions_and_lists_read_their_entries(run, check):
+    record = run.record
     fields = {
         "Nom": ("text", "Nom"), "Prénom": ("text", "Prénom"), "Date de naissance": ("text", "Date de naissance"),
         "Date de l'examen": ("text", "Date de l' examen"), "Sexe": ("combo box", "Sexe"),
@@ -197,16 +237,18 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
         "Valeur calorique": ("text", "Valeur calorique"), "Alcoolémie": ("text", "Alcoolémie"),
     }
     for name, (kind, caption) in fields.items():
-        field = one((n for n in nodes if role(n) == kind and n.name == name), f"{kind} {name}")
+        field = find(record, kind, name)
         check(f"{name} is labelled by « {caption} »", related(field, pyatspi.RELATION_LABELLED_BY) == [caption])
-    sex = one((n for n in nodes if role(n) == "combo box" and n.name == "Sexe"), "the sex list")
+    sex = find(record, "combo box", "Sexe")
     check("the sex list offers its entries", [c.name for c in tree(sex) if role(c) == "list item"] == ["Masculin", "Féminin"])
     check("the sex list reads its chosen entry", text_of(sex) == "Masculin", text_of(sex))
-    drink = one((n for n in nodes if role(n) == "combo box" and n.name == "Type d'alcool"), "the drink list")
+    drink = find(record, "combo box", "Type d'alcool")
     check("the drink list reads its chosen entry", text_of(drink) == "Vin rosé", text_of(drink))
 
-    # An entry chosen by its action: the list then reads it, and tells of it as after the
-    # same choice by the keyboard.
+
+def test_entry_chosen_by_its_action_tells_what_the_keyboards_choice_tells(run, check):
+    sex = find(run.record, "combo box", "Sexe")
+    # The list then reads it, and tells of it as after the same choice by the keyboard.
     woman = [c for c in tree(sex) if role(c) == "list item"][1]
     check("an entry can be chosen", "Toggle" in actions(woman), str(actions(woman)))
     list_events = ["object:property-change:accessible-value", "object:text-changed", "object:state-changed:selected",
@@ -244,9 +286,10 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
         selection.selectChild(0)
         wait("the selection chooses back", lambda: text_of(sex) == "Masculin")
 
-    # A digit typed over a date position is one change of one character, the caret moving
-    # on by one: as in a plain text field.
-    birth = one((n for n in nodes if role(n) == "text" and n.name == "Date de naissance"), "the birth date field")
+
+def test_digit_typed_over_a_date_position_is_one_change(run, check):
+    # One change of one character, the caret moving on by one: as in a plain text field.
+    birth = find(run.record, "text", "Date de naissance")
     before_date = text_of(birth)
     birth.queryComponent().grabFocus()
     wait("the birth date has the focus", lambda: birth.getState().contains(pyatspi.STATE_FOCUSED))
@@ -270,26 +313,33 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
     key("Escape")
     wait("Escape puts the date back", lambda: text_of(birth) == before_date)
 
-    # The weight typed through the editable text, then Calculer pressed by its action.
-    weight = one((n for n in nodes if role(n) == "text" and n.name == "Poids"), "the weight field")
+
+def test_weight_typed_and_calculer_pressed_through_the_tree(run, check):
+    record = run.record
+    blood = find(record, "text", "Alcoolémie")
+    weight = find(record, "text", "Poids")
     weight.queryEditableText().setTextContents("80")
     check("the weight takes the text", text_of(weight) == "80", text_of(weight))
     before = text_of(blood)
-    press(one((n for n in nodes if role(n) == "push button" and n.name == "Calculer"), "Calculer"))
+    press(find(record, "push button", "Calculer"))
     expected = fifteen_digits(Fraction(250) * Fraction(25, 10) / 100 * Fraction(8, 10) / (80 * Fraction(7, 10)))
     wait("Calculer runs the estimate", lambda: text_of(blood) != before)
     check("the blood alcohol level reads its digits", text_of(blood) == expected, f"{text_of(blood)} / {expected}")
 
-    # Qt's own texts are French: the edit menu of a field, entry by entry, as the catalogue has them.
-    surname = one((n for n in nodes if role(n) == "text" and n.name == "Nom"), "the surname field")
-    items = edit_menu_items(app, surname)
+
+def test_edit_menu_reads_as_qts_french_catalogue(run, check, catalogue):
+    # Qt's own texts are French: the edit menu of a field, entry by entry.
+    items = edit_menu_items(run.app, find(run.record, "text", "Nom"))
     check("the edit menu opens and is read", items is not None)
     if items is not None:
         print("--- edit menu: " + " | ".join(items))
         check("the edit menu is in French, as in Qt's catalogue", items == catalogue, f"{items} / {catalogue}")
 
-    # About, opened by its action, read, then closed with the right button as a person does.
-    press(one((n for n in nodes if role(n) == "push button" and n.name == "A propos"), "A propos"))
+
+def test_about_window_is_read_and_the_commands_under_it_unavailable(run, check):
+    app, record = run.app, run.record
+    # Opened by its action, read, then closed with the right button as a person does.
+    press(find(record, "push button", "A propos"))
     about = wait("the About window opens as a frame named A propos", lambda: frame(app, "A propos"))
     wait("the qualification line is read", lambda: any(role(n) == "label" and n.name and n.getIndexInParent() >= 0
                                                           and n.name not in ("SOBRIMEX",) for n in tree(about)))
@@ -309,25 +359,27 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
     check("the record window takes no command meanwhile",
           frame(app, "SOBRIMEX 2.2") is not None)
     for caption in ("Nouveau", "Calculer", "Imprimer", "A propos", "Aide", "Quitter"):
-        button = one((n for n in tree(record) if role(n) == "push button" and n.name == caption), caption)
-        check(f"{caption} reads as unavailable under the About window", not enabled(button))
-    box = about.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + 20), str(box.y + 20), "click", "3"], check=False)
+        check(f"{caption} reads as unavailable under the About window", not enabled(find(record, "push button", caption)))
+    right_click_inside(about)
     wait("a right-click closes the About window", lambda: frame(app, "A propos") is None)
-    nouveau = one((n for n in tree(record) if role(n) == "push button" and n.name == "Nouveau"), "Nouveau")
+    nouveau = find(record, "push button", "Nouveau")
     wait("the commands are available again once it is closed", lambda: enabled(nouveau))
 
-    # Every command by its key, pressed on the X server; each picture button announces it.
+
+def test_every_command_by_its_key(run, check):
+    app, record = run.app, run.record
+    # Pressed on the X server; each picture button announces it.
     keys = {"Nouveau": "Ctrl+N", "Calculer": "F9", "Imprimer": "Ctrl+P", "A propos": "Ctrl+I", "Aide": "F1",
             "Quitter": "Ctrl+Q"}
     for caption, binding in keys.items():
-        button = one((n for n in tree(record) if role(n) == "push button" and n.name == caption), caption)
-        action = button.queryAction()
+        action = find(record, "push button", caption).queryAction()
         announced = [action.getKeyBinding(i) for i in range(action.nActions)]
         check(f"{caption} announces its key {binding}", binding in announced, str(announced))
+    surname = find(record, "text", "Nom")
+    blood = find(record, "text", "Alcoolémie")
     surname.queryComponent().grabFocus()
     wait("the surname has the focus", lambda: surname.getState().contains(pyatspi.STATE_FOCUSED))
-    weight.queryEditableText().setTextContents("90")
+    find(record, "text", "Poids").queryEditableText().setTextContents("90")
     before = text_of(blood)
     key("F9")
     wait("F9 runs Calculer", lambda: text_of(blood) != before)
@@ -336,25 +388,25 @@ def test_screen_reader(xserver, a11y_bus, launch, check, catalogue, monkeypatch)
     key("ctrl+p")
     asked = wait("Ctrl+P asks the print question", lambda: frame(app, "Confirmation"))
     check("the record window's commands are unavailable under the question",
-          not enabled(one((n for n in tree(record) if role(n) == "push button" and n.name == "Imprimer"), "Imprimer")))
-    press(one((n for n in tree(asked) if role(n) == "push button" and n.name.replace("&", "") == "Non"), "Non"))
+          not enabled(find(record, "push button", "Imprimer")))
+    press(button_named(asked, "Non"))
     wait("Non closes the question", lambda: frame(app, "Confirmation") is None)
     wait("the keyboard is back in the surname", lambda: surname.getState().contains(pyatspi.STATE_FOCUSED))
     key("ctrl+i")
     about = wait("Ctrl+I opens the About window", lambda: frame(app, "A propos"))
-    box = about.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + 20), str(box.y + 20), "click", "3"], check=False)
+    right_click_inside(about)
     wait("a right-click closes it again", lambda: frame(app, "A propos") is None)
     wait("the keyboard is back in the surname", lambda: surname.getState().contains(pyatspi.STATE_FOCUSED))
     key("ctrl+q")
     question = wait("Ctrl+Q asks the quit question", lambda: frame(app, "Confirmation"))
-    press(one((n for n in tree(question) if role(n) == "push button" and n.name.replace("&", "") == "Non"), "Non"))
+    press(button_named(question, "Non"))
     wait("Non leaves the program running", lambda: frame(app, "Confirmation") is None)
 
-    # Quitter, and the question's Oui by its action.
-    press(one((n for n in tree(record) if role(n) == "push button" and n.name == "Quitter"), "Quitter"))
-    question = wait("the question is asked", lambda: frame(app, "Confirmation"))
-    yes = one((n for n in tree(question) if role(n) == "push button" and n.name.replace("&", "") == "Oui"), "the Oui button")
-    press(yes)
-    # Oui ends the program by itself; its exit code is the last check.
-    check.equal("exit code after Oui", 0, program.wait_exit(15, "the program ends after Oui"))
+
+def test_quitter_and_oui_end_the_program(run, check):
+    # The question's Oui by its action.
+    press(find(run.record, "push button", "Quitter"))
+    question = wait("the question is asked", lambda: frame(run.app, "Confirmation"))
+    press(button_named(question, "Oui"))
+    # Oui ends the program by itself.
+    check.equal("exit code after Oui", 0, run.program.wait_exit(15, "the program ends after Oui"))
