@@ -12,7 +12,7 @@
 #include <string>
 
 #include "record_sheet/record_sheet.h"
-#include "window_base/error_report.h"
+#include "tests/support/gtest_main.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;
@@ -49,8 +49,4 @@ TEST(PrintModule, MissingModuleIsReportedThenFoundInTheLibraryPaths) {
   EXPECT_FALSE(sheet.IsPrinting());
 }
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  sobrimex::Application app(argc, argv);
-  return RUN_ALL_TESTS();
-}
+SOBRIMEX_GTEST_MAIN()

@@ -23,7 +23,7 @@
 
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
-#include "window_base/error_report.h"
+#include "tests/support/gtest_main.h"
 #include "window_base/print_status.h"
 
 using sobrimex::SheetPrintJob;
@@ -292,8 +292,4 @@ void PrintTo(SheetPrintStep step, std::ostream* out) {
 }
 }  // namespace sobrimex
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  sobrimex::Application app(argc, argv);
-  return RUN_ALL_TESTS();
-}
+SOBRIMEX_GTEST_MAIN()

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The main of a GoogleTest test of the program's parts that run under its own application
+// object, as in the program: the print run, the print module's loading.
+#include <gtest/gtest.h>
+
+#include "window_base/error_report.h"
+
+#define SOBRIMEX_GTEST_MAIN()               \
+  int main(int argc, char** argv) {         \
+    ::testing::InitGoogleTest(&argc, argv); \
+    sobrimex::Application app(argc, argv);  \
+    return RUN_ALL_TESTS();                 \
+  }
