@@ -401,14 +401,50 @@ def first_dark_x(picture, row):
     return x + 3 + min(dark) if dark else None
 
 
-def test_install_for_all_users(session, wine, installer, staged, print_server, check):
-    s = session
+class AllUsersRun:
+    """The install for all users, its program and its uninstall, one wine prefix for the
+    tests below, each taking it where the one before left it: what was installed and
+    whether the program started from its installed place."""
+
+    def __init__(self, session, wine):
+        self.session, self.wine = session, wine
+        self.installed = None
+        self.started = False
+
+    def need_program(self):
+        if not self.started:
+            pytest.skip("the installed program did not start")
+
+
+@pytest.fixture(scope="module")
+def all_users_wine(module_scratch, module_xserver, module_print_server):
+    prefix = Wine(module_scratch, module_xserver, module_print_server)
+    yield prefix
+    prefix.kill()
+
+
+@pytest.fixture(scope="module")
+def all_users_run(all_users_wine, module_xserver, module_print_server, module_launch, module_shots, tools):
+    x = X(module_xserver)
+    yield AllUsersRun(Session(all_users_wine, x, module_launch, module_shots, None, module_print_server,
+                              tools.get("icon")), all_users_wine)
+    x.close()
+
+
+@pytest.fixture
+def all_users(all_users_run, check):
+    """The run for all users, its checks this test's."""
+    all_users_run.session.check = check
+    return all_users_run
+
+
+def test_silent_install_for_all_users_places_the_files_and_entries(all_users, installer, staged, check):
+    wine = all_users.wine
     exe, _ = installer
-    # --- The silent install for all users
     code, _ = wine.run(exe, "/S", "/AllUsers")
     wine.settle()
     check.equal("installer exit code", 0, code)
-    installed = files_in(wine.install_dir)
+    installed = all_users.installed = files_in(wine.install_dir)
     check.equal("files installed for all users", staged, installed)
     for f in INSTALLED:
         check(f"installed {f}", os.path.isfile(os.path.join(wine.install_dir, f)))
@@ -418,9 +454,11 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
                   f'UninstallString    REG_SZ    "{INSTALL_WIN}\\desinstaller.exe" /AllUsers'):
         check(f"Add/Remove Programs: {value}", value in registry, registry)
 
-    # --- The program from its installed place: its window, its icon, its first results
-    if not s.start_installed(wine.install_dir, INSTALL_WIN, "all users"):
-        return
+
+def test_installed_program_shows_its_window_icon_and_first_results(all_users, check):
+    s, wine = all_users.session, all_users.wine
+    all_users.started = s.start_installed(wine.install_dir, INSTALL_WIN, "all users")
+    all_users.need_program()
     picture = s.shot("01-record-window")
     # No frame window of wine's surrounds the client.
     shared_checks.record_geometry(check, s.x, s.win["id"])
@@ -438,8 +476,12 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
         check("the window's 32 x 32 icon is the program's", verdict.returncode == 0, verdict.stdout.strip())
     shared_checks.first_results(check, s.expect, s.program.exam_dates())
 
-    # A field's edit menu speaks French (the field is read-only: Copier and Tout
-    # sélectionner): Qt's catalogue installed beside the program and found.
+
+def test_edit_menu_of_a_field_speaks_french(all_users, check):
+    # The field is read-only: Copier and Tout sélectionner; Qt's catalogue installed
+    # beside the program and found.
+    all_users.need_program()
+    s = all_users.session
     s.focus()
     before = s.ids()
     s.click(field_point("Valeur calorique"), 3)
@@ -453,7 +495,11 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
     except WaitTimeout as error:
         check(str(error), False)
 
-    # --- A weight, Féminin, Calculer
+
+def test_typed_record_is_calculated_and_shows_its_first_digit(all_users, check):
+    all_users.need_program()
+    s = all_users.session
+    # A weight, Féminin, Calculer.
     s.focus()
     s.click(field_point("Poids"))
     s.keys("ctrl+a")
@@ -479,7 +525,10 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
     check(f"Alcoolémie shows its first digit whole (text from x={first})", first in starts,
           f"not {starts[0]} or {starts[1]}: the first digit is cut by the frame")
 
-    # --- Imprimer, through wine's spooler to the print server
+
+def test_print_goes_through_wines_spooler_to_the_print_server(all_users, module_print_server, check):
+    all_users.need_program()
+    s, print_server = all_users.session, module_print_server
     surname_typed = "wine" + "".join(random.choice(string.ascii_lowercase) for _ in range(6))
     surname = surname_typed.upper()
     s.read("Nom")
@@ -498,14 +547,21 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
     except WaitTimeout as error:
         check(str(error), False)
 
-    # --- A propos, closed by a right-click; then by its key, Ctrl+I as on Linux
+
+def test_about_window_by_its_picture_and_by_its_key(all_users):
+    # Closed by a right-click each time; its key is Ctrl+I as on Linux.
+    all_users.need_program()
+    s = all_users.session
     s.focus()
     s.click(picture_point("About"))
     s.about("05-about")
     s.keys("ctrl+i")
     s.about("05b-about-by-key")
 
-    # --- F1: wine's HTML Help viewer on the installed help file
+
+def test_f1_opens_wines_help_viewer_on_the_installed_help_file(all_users, check):
+    all_users.need_program()
+    s = all_users.session
     s.keys("F1")
     try:
         help_window = wait_until(lambda: s.named(HELP_TITLE), f"F1 opens the help viewer {HELP_TITLE!r}", 30)
@@ -514,10 +570,13 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
     except WaitTimeout as error:
         check(str(error), False, str(s.x.windows()))
 
-    # --- The uninstaller while the program runs: it says why, in French, and removes
-    # nothing (its exit code is checked on the install for the user alone: run in place
-    # with _?=FOLDER it hands back its own code, and a folder with a blank cannot be
-    # passed so).
+
+def test_uninstaller_refuses_while_the_program_runs(all_users, check):
+    # It says why, in French, and removes nothing (its exit code is checked on the install
+    # for the user alone: run in place with _?=FOLDER it hands back its own code, and a
+    # folder with a blank cannot be passed so).
+    all_users.need_program()
+    s, wine, installed = all_users.session, all_users.wine, all_users.installed
     before = s.ids()
     box_process = wine.start(INSTALL_WIN + "\\desinstaller.exe", "/AllUsers")
     try:
@@ -538,14 +597,21 @@ def test_install_for_all_users(session, wine, installer, staged, print_server, c
     check("the refused uninstall kept the Start menu and installed-programs entries",
           os.path.isfile(wine.start_menu_entry) and wine.reg(MACHINE_KEY) is not None)
 
-    # --- The quit question from a right-click, answered Oui: exit code 0
-    s.quit("07-quit-question")
 
-    # --- The silent uninstall removes every installed file
+def test_quit_question_answered_oui_ends_the_program(all_users):
+    all_users.need_program()
+    # From a right-click: exit code 0.
+    all_users.session.quit("07-quit-question")
+
+
+def test_silent_uninstall_for_all_users_removes_every_installed_file(all_users, check):
+    s, wine = all_users.session, all_users.wine
+    if all_users.installed is None:
+        pytest.skip("nothing was installed")
     code, _ = wine.run(INSTALL_WIN + "\\desinstaller.exe", "/AllUsers", "/S")
     check.equal("uninstaller exit code", 0, code)
     wine.settle()
-    s.expect_removed("all users", wine.install_dir, wine.start_menu_entry, MACHINE_KEY, installed)
+    s.expect_removed("all users", wine.install_dir, wine.start_menu_entry, MACHINE_KEY, all_users.installed)
     s.no_menu_entries()
 
 
