@@ -17,7 +17,7 @@
 #include "record_window/record_window.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
-#include "window_base/error_report.h"
+#include "tests/support/gtest_main.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
 
@@ -124,9 +124,4 @@ TEST_F(PrintCommand, NoPrinterSendsNoJobToTheServerThatExists) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  sobrimex::Application app(argc, argv);
-  sheet_test::UseProgramSettings();
-  return RUN_ALL_TESTS();
-}
+SOBRIMEX_GTEST_MAIN(sheet_test::UseProgramSettings())
