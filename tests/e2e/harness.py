@@ -22,10 +22,9 @@ import uuid
 
 import servers
 import shared_checks
+from program_tables import LISTS, RECORD_SIZE, TITLE  # noqa: F401 (the tests take them from here)
 from servers import WaitTimeout, stop_process, wait_until  # noqa: F401 (the tests' one wait)
 
-TITLE = "SOBRIMEX 2.2"
-RECORD_SIZE = (792, 566)
 SCREEN = servers.SCREEN
 
 
@@ -505,7 +504,7 @@ class RecordSession:
         self.win = wait_until(lambda: x.window(program.pid, TITLE, RECORD_SIZE), "the record window is mapped", 30)
 
     def field(self, name):
-        combo = name in ("Sexe", "Type d'alcool")
+        combo = name in LISTS
         return self.reader.find(self.record, "combo box" if combo else "text", name)
 
     def text(self, name):

@@ -22,6 +22,7 @@ import pytest
 
 import shared_checks
 from harness import RECORD_SIZE, SCREEN, TITLE, WaitTimeout, X, accepted, ocr, stop_process, wait_until
+from program_tables import ROWS
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.realpath(os.path.join(HERE, "..", ".."))
@@ -34,25 +35,6 @@ HELP_TITLE = "Aide de SOBRIMEX 2.2"
 INSTALLED = ("sobrimex.exe", "sobrimex.chm", "desinstaller.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
              "Qt6PrintSupport.dll", "platforms/qwindows.dll", "imageformats/qjpeg.dll", "libstdc++-6.dll",
              "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "qt.conf", "translations/qtbase_fr.qm", "LICENSE.txt")
-
-
-def layout_rows():
-    """The record window's controls as the program lays them out: name -> dict of kind,
-    box (x, y, width, height), accessible name and command."""
-    rows = {}
-    with open(os.path.join(ROOT, "record_window", "layout.h"), encoding="utf-8") as f:
-        for line in f:
-            m = re.search(r'\{\.name = "(\w+)", \.kind = CK::(\w+), \.box = \{(\d+), (\d+), (\d+), (\d+)\}', line)
-            if not m:
-                continue
-            name_m = re.search(r'\.accessibleName = "([^"]*)"', line)
-            command_m = re.search(r"\.command = Command::(\w+)", line)
-            rows[m[1]] = dict(kind=m[2], box=tuple(int(v) for v in m.group(3, 4, 5, 6)),
-                              accessible=name_m[1] if name_m else None, command=command_m[1] if command_m else None)
-    return rows
-
-
-ROWS = layout_rows()
 
 
 def field_row(accessible):
