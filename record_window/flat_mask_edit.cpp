@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "window_base/error_report.h"
-#include "window_base/regional.h"
 
 namespace sobrimex {
 
@@ -29,7 +28,8 @@ QString FitPart(const QString& part, qsizetype width) {
 }
 }  // namespace
 
-FlatMaskEdit::FlatMaskEdit(QWidget* parent) : FlatLineEdit(parent) {
+FlatMaskEdit::FlatMaskEdit(const RegionalSettings& regional, QWidget* parent)
+    : FlatLineEdit(parent), regional_(regional) {
   setAcceptDrops(false);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   SetEditMask(QString::fromLatin1(kDateMask));
@@ -91,7 +91,7 @@ bool FlatMaskEdit::SetEditMask(const QString& mask) {
 }
 
 QChar FlatMaskEdit::LiteralShown(const Slot& slot) const {
-  return slot.character.isNull() ? Regional().dateSeparator : slot.character;
+  return slot.character.isNull() ? regional_.dateSeparator : slot.character;
 }
 
 bool FlatMaskEdit::IsDigitSlot(int position) const {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "record_window/flat_look.h"
+#include "window_base/regional.h"
 
 namespace sobrimex {
 
@@ -19,7 +20,9 @@ class FlatMaskEdit : public FlatLineEdit {
   static constexpr const char* kInvalidInputMessage =
       "Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications";
 
-  explicit FlatMaskEdit(QWidget* parent = nullptr);
+  // The date separator is that of the regional settings `regional`, which outlive the
+  // field.
+  explicit FlatMaskEdit(const RegionalSettings& regional, QWidget* parent = nullptr);
 
   // The displayed text with each blank mark replaced by a space, separators kept.
   QString Text() const override;
@@ -92,6 +95,7 @@ class FlatMaskEdit : public FlatLineEdit {
 
   static QList<Slot> ParseMask(const QString& mask, bool* ok, QChar* blank);
 
+  const RegionalSettings& regional_;
   QString editMask_;
   QList<Slot> slots_;
   QChar blank_ = QLatin1Char('_');

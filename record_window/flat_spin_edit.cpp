@@ -12,7 +12,6 @@
 
 #include "record_window/screen_pixels.h"
 #include "window_base/error_report.h"
-#include "window_base/regional.h"
 
 namespace sobrimex {
 
@@ -111,7 +110,8 @@ class FlatSpinButton : public QWidget {
   QTimer repeat_;
 };
 
-FlatSpinEditBase::FlatSpinEditBase(QWidget* parent) : FlatLineEdit(parent) {
+FlatSpinEditBase::FlatSpinEditBase(const RegionalSettings& regional, QWidget* parent)
+    : FlatLineEdit(parent), regional_(regional) {
   up_ = new FlatSpinButton(this, true);
   down_ = new FlatSpinButton(this, false);
   up_->setAccessibleName(QStringLiteral("Augmenter"));
@@ -182,9 +182,9 @@ void FlatSpinEditBase::keyPressEvent(QKeyEvent* event) {
   FlatLineEdit::keyPressEvent(event);
 }
 
-bool FlatSpinEditBase::IsTypedCharacter(QChar c) {
+bool FlatSpinEditBase::IsTypedCharacter(QChar c) const {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-         c == Regional().DecimalSeparator();
+         c == regional_.DecimalSeparator();
 }
 
 std::optional<QString> FlatSpinEditBase::Admitted(const QString& text, Entry entry) const {
@@ -241,10 +241,11 @@ void FlatSpinEditBase::PlaceButtons() {
 
 // ---------------------------------------------------------------------------------------
 
-FlatSpinEditFloat::FlatSpinEditFloat(QWidget* parent) : FlatSpinEditBase(parent) {}
+FlatSpinEditFloat::FlatSpinEditFloat(const RegionalSettings& regional, QWidget* parent)
+    : FlatSpinEditBase(regional, parent) {}
 
 Extended FlatSpinEditFloat::NumberOfText(const QString& text) const {
-  const RegionalSettings& regional = Regional();
+  const RegionalSettings& regional = Region();
   QString cleaned = text;
   if (!regional.currencySymbol.isEmpty()) cleaned.remove(regional.currencySymbol);
   cleaned.remove(QLatin1Char(' '));
@@ -266,12 +267,13 @@ Extended FlatSpinEditFloat::NumberOfText(const QString& text) const {
 }
 
 QString FlatSpinEditFloat::TextOfNumber(Extended value) const {
-  return QString::fromStdString(FormatReal(BoundedNumber(value), precision_, Regional().numberFormat));
+  return QString::fromStdString(FormatReal(BoundedNumber(value), precision_, Region().numberFormat));
 }
 
 // ---------------------------------------------------------------------------------------
 
-FlatSpinEditInteger::FlatSpinEditInteger(QWidget* parent) : FlatSpinEditBase(parent) {}
+FlatSpinEditInteger::FlatSpinEditInteger(const RegionalSettings& regional, QWidget* parent)
+    : FlatSpinEditBase(regional, parent) {}
 
 Extended FlatSpinEditInteger::NumberOfText(const QString& text) const {
   try {

@@ -7,6 +7,7 @@
 
 #include "estimate/number_text.h"
 #include "record_window/flat_look.h"
+#include "window_base/regional.h"
 
 class QTimer;
 
@@ -17,7 +18,9 @@ class FlatSpinEditBase : public FlatLineEdit {
   Q_OBJECT
 
  public:
-  explicit FlatSpinEditBase(QWidget* parent = nullptr);
+  // The number texts are read and written in the regional settings `regional`, which
+  // outlive the field.
+  explicit FlatSpinEditBase(const RegionalSettings& regional, QWidget* parent = nullptr);
   ~FlatSpinEditBase() override;
 
   // The text as displayed; a written text is taken verbatim, neither bounded nor
@@ -51,7 +54,7 @@ class FlatSpinEditBase : public FlatLineEdit {
   // beep, when it holds a character the keys would refuse; a pasted one is not filtered.
   std::optional<QString> Admitted(const QString& text, Entry entry) const override;
   // A digit, "+", "-" or the regional decimal separator: what typing may bring.
-  static bool IsTypedCharacter(QChar c);
+  bool IsTypedCharacter(QChar c) const;
 
   // The two small buttons (left raises, right lowers).
   QWidget* UpButton() const;
@@ -60,6 +63,8 @@ class FlatSpinEditBase : public FlatLineEdit {
   QSize sizeHint() const override;
 
  protected:
+  // The regional settings the number texts are read and written in.
+  const RegionalSettings& Region() const { return regional_; }
   int ExtraHeight() const override { return 7; }
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -72,6 +77,7 @@ class FlatSpinEditBase : public FlatLineEdit {
   // One of the small buttons, over the screen pixels it covers.
   void PaintButton(const ScreenPixels& screen, const QRect& pixels, bool up, bool pressed) const;
 
+  const RegionalSettings& regional_;
   Extended minValue_ = 0;
   Extended maxValue_ = 0;
   Extended increment_ = 1;
@@ -84,7 +90,7 @@ class FlatSpinEditFloat : public FlatSpinEditBase {
   Q_OBJECT
 
  public:
-  explicit FlatSpinEditFloat(QWidget* parent = nullptr);
+  explicit FlatSpinEditFloat(const RegionalSettings& regional, QWidget* parent = nullptr);
 
   int Precision() const { return precision_; }
   void SetPrecision(int precision) { precision_ = precision; }
@@ -103,7 +109,7 @@ class FlatSpinEditInteger : public FlatSpinEditBase {
   Q_OBJECT
 
  public:
-  explicit FlatSpinEditInteger(QWidget* parent = nullptr);
+  explicit FlatSpinEditInteger(const RegionalSettings& regional, QWidget* parent = nullptr);
 
   // The whole-number conversion of the unchanged text.
   Extended NumberOfText(const QString& text) const override;

@@ -83,8 +83,7 @@ constexpr int kLayers = 5;
 
 // A date in the regional short date format, each "/" of the format standing for the
 // regional date separator.
-QString RegionalShortDate(const QDate& date) {
-  const RegionalSettings& regional = Regional();
+QString RegionalShortDate(const QDate& date, const RegionalSettings& regional) {
   QString format;
   bool quoted = false;
   for (const QChar c : regional.shortDateFormat) {
@@ -130,8 +129,12 @@ void ClosePopupsOf(const QWidget* window) {
 
 }  // namespace
 
-RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), aboutWindow_(aboutWindow), sheet_(sheet) {
+RecordWindow::RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const RegionalSettings& regional,
+                           const QDate& examDay, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      aboutWindow_(aboutWindow),
+      sheet_(sheet),
+      regional_(regional) {
   // Before any control exists, so that each reads as it should from its creation.
   InstallRecordWindowAccessibility();
   // Read as a person reads the window, in the order of the layout's rows: the title, the
@@ -268,7 +271,7 @@ QWidget* NewStartFocus(QWidget* window, const Component& row) {
 // its initial text (a date of the layout is in day/month/year with the regional
 // separator).
 template <typename Kind>
-QWidget* WithFieldSettings(Kind* field, const Component& row) {
+QWidget* WithFieldSettings(Kind* field, const Component& row, const RegionalSettings& regional) {
   field->SetColorFlat(row.colour);
   field->SetColorFocused(row.focusColour.value_or(row.colour));
   if (row.readOnly) {
@@ -277,7 +280,7 @@ QWidget* WithFieldSettings(Kind* field, const Component& row) {
   }
   if (row.text) {
     QString text = Utf8(row.text);
-    if (row.kind == ComponentKind::DateField) text.replace(QLatin1Char('/'), Regional().dateSeparator);
+    if (row.kind == ComponentKind::DateField) text.replace(QLatin1Char('/'), regional.dateSeparator);
     field->SetText(text);
   }
   return field;
@@ -289,8 +292,8 @@ FlatEdit* NewTextField(QWidget* window, const Component& row) {
   return field;
 }
 
-FlatMaskEdit* NewDateField(QWidget* window) {
-  auto* field = new FlatMaskEdit(window);
+FlatMaskEdit* NewDateField(QWidget* window, const RegionalSettings& regional) {
+  auto* field = new FlatMaskEdit(regional, window);
   field->SetEditMask(QString::fromLatin1(FlatMaskEdit::kDateMask));
   field->setMaxLength(10);
   return field;
@@ -306,8 +309,8 @@ FlatComboBox* NewList(QWidget* window, const Component& row) {
   return field;
 }
 
-FlatSpinEditInteger* NewIntegerSpin(QWidget* window, const SpinSettings& spin) {
-  auto* field = new FlatSpinEditInteger(window);
+FlatSpinEditInteger* NewIntegerSpin(QWidget* window, const SpinSettings& spin, const RegionalSettings& regional) {
+  auto* field = new FlatSpinEditInteger(regional, window);
   field->SetMinValue(spin.minValue);
   field->SetMaxValue(spin.maxValue);
   field->SetIncrement(spin.increment);
@@ -316,8 +319,8 @@ FlatSpinEditInteger* NewIntegerSpin(QWidget* window, const SpinSettings& spin) {
 }
 
 // Its numbers are in tenths in the layout.
-FlatSpinEditFloat* NewDecimalSpin(QWidget* window, const SpinSettings& spin) {
-  auto* field = new FlatSpinEditFloat(window);
+FlatSpinEditFloat* NewDecimalSpin(QWidget* window, const SpinSettings& spin, const RegionalSettings& regional) {
+  auto* field = new FlatSpinEditFloat(regional, window);
   field->SetMinValue(Extended(spin.minValue) / 10);
   field->SetMaxValue(Extended(spin.maxValue) / 10);
   field->SetIncrement(Extended(spin.increment) / 10);
@@ -344,11 +347,15 @@ QWidget* RecordWindow::CreateComponent(const Component& row) {
       break;
     }
     case ComponentKind::Illustration: widget = NewIllustration(this, row); break;
-    case ComponentKind::TextField: widget = WithFieldSettings(NewTextField(this, row), row); break;
-    case ComponentKind::DateField: widget = WithFieldSettings(NewDateField(this), row); break;
-    case ComponentKind::List: widget = WithFieldSettings(NewList(this, row), row); break;
-    case ComponentKind::IntegerSpin: widget = WithFieldSettings(NewIntegerSpin(this, row.spin), row); break;
-    case ComponentKind::DecimalSpin: widget = WithFieldSettings(NewDecimalSpin(this, row.spin), row); break;
+    case ComponentKind::TextField: widget = WithFieldSettings(NewTextField(this, row), row, regional_); break;
+    case ComponentKind::DateField: widget = WithFieldSettings(NewDateField(this, regional_), row, regional_); break;
+    case ComponentKind::List: widget = WithFieldSettings(NewList(this, row), row, regional_); break;
+    case ComponentKind::IntegerSpin:
+      widget = WithFieldSettings(NewIntegerSpin(this, row.spin, regional_), row, regional_);
+      break;
+    case ComponentKind::DecimalSpin:
+      widget = WithFieldSettings(NewDecimalSpin(this, row.spin, regional_), row, regional_);
+      break;
     case ComponentKind::Panel: widget = NewPanel(this, row); break;
     case ComponentKind::StartFocus: widget = NewStartFocus(this, row); break;
   }
@@ -386,7 +393,7 @@ void RecordWindow::ConnectComponents() {
 }
 
 void RecordWindow::ShowInitialState(const QDate& examDay) {
-  FieldLook(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay));
+  FieldLook(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay, regional_));
   // Each list's entry of its row, chosen when the window opens, telling no one.
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (kRecordLayout[row].kind != ComponentKind::List) continue;
@@ -427,7 +434,7 @@ void RecordWindow::Calculate() {
   Record record = ReadRecord();
   // The results written before a failing step stay shown under the error report.
   try {
-    RunEstimate(record, Regional().numberFormat);
+    RunEstimate(record, regional_.numberFormat);
   } catch (...) {
     ShowWritten(record);
     throw;

@@ -12,6 +12,7 @@
 #include "record_sheet/record_sheet.h"
 #include "record_window/layout.h"
 #include "window_base/decor.h"
+#include "window_base/regional.h"
 
 namespace sobrimex {
 
@@ -31,10 +32,13 @@ class RecordWindow : public QWidget {
   static constexpr const char* kQuitQuestion = "Voulez-vous vraiment quitter le programme ?           ";
   static constexpr const char* kPrintQuestion = "Imprimer le contenu de la fiche en cours ?         ";
 
-  // The About window and the sheet live as long as the record window; it shows the one
-  // and prints on the other. The exam date is `examDay`, set once: a record opened just
-  // before midnight keeps the day it was opened on.
-  RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const QDate& examDay, QWidget* parent = nullptr);
+  // The About window, the sheet and the regional settings live as long as the record
+  // window; it shows the one and prints on the other, and its fields read and write
+  // their numbers and dates in the regional settings in force. The exam date is
+  // `examDay`, set once: a record opened just before midnight keeps the day it was
+  // opened on.
+  RecordWindow(AboutWindow& aboutWindow, RecordSheet& sheet, const RegionalSettings& regional, const QDate& examDay,
+               QWidget* parent = nullptr);
   ~RecordWindow() override;
 
   // The full path F1 opens, found from the program's folder.
@@ -79,6 +83,7 @@ class RecordWindow : public QWidget {
 
   AboutWindow& aboutWindow_;
   RecordSheet& sheet_;
+  const RegionalSettings& regional_;
   // The component of each row of the layout.
   std::array<QWidget*, kRecordLayoutSize> widgets_{};
   // The background: computed once, when the window is loaded, in device pixels.

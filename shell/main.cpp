@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("sobrimex"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
 
+  std::unique_ptr<sobrimex::SystemRegionalSettings> regional;
   std::unique_ptr<AboutWindow> aboutWindow;
   std::unique_ptr<RecordSheet> sheet;
   std::unique_ptr<RecordWindow> recordWindow;
@@ -40,27 +41,27 @@ int main(int argc, char** argv) {
     sobrimex::InstallRecordWindowAccessibility();
     sobrimex::InstallFontSubstitutes();
     QApplication::setWindowIcon(sobrimex::artwork::ProgramIcon());
-    sobrimex::ReadRegionalSettings();
-    sobrimex::WatchRegionalSettings();
 
-    // The record window is handed the About window and the sheet, so both exist before
-    // it does, and before the first command runs.
+    // The record window is handed the regional settings, the About window and the sheet,
+    // so they exist before it does, and before the first command runs.
+    regional = std::make_unique<sobrimex::SystemRegionalSettings>();
     aboutWindow = std::make_unique<AboutWindow>();
     sheet = std::make_unique<RecordSheet>();
     // The exam is today: the day the program started.
-    recordWindow = std::make_unique<RecordWindow>(*aboutWindow, *sheet, QDate::currentDate());
+    recordWindow = std::make_unique<RecordWindow>(*aboutWindow, *sheet, regional->Settings(), QDate::currentDate());
     recordWindow->show();
     // A close request for the record window ends the program at once, also while the
     // About window, a question or the error report is open (the window's own close
     // handling covers the other times).
     sobrimex::WatchCloseRequestsUnderModal(recordWindow.get(), [] { QCoreApplication::exit(0); });
   });
-  // The record window first, since it holds the other two; it closes any help viewer it
+  // The record window first, since it holds the others; it closes any help viewer it
   // opened.
   const auto destroyAll = [&] {
     recordWindow.reset();
     sheet.reset();
     aboutWindow.reset();
+    regional.reset();
   };
   if (!started) {
     destroyAll();

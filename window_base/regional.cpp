@@ -8,11 +8,6 @@
 namespace sobrimex {
 
 namespace {
-RegionalSettings& Current() {
-  static RegionalSettings settings;
-  return settings;
-}
-
 // Whether a character of a date format shows: some regional settings put invisible
 // direction marks (U+200F) before each separator, which a date field cannot hold and
 // which would reorder the digits it shows.
@@ -35,18 +30,7 @@ QChar DateSeparatorOf(const QString& format) {
   }
   return QLatin1Char('/');
 }
-
-class LocaleWatch : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) ReadRegionalSettings();
-    return false;
-  }
-};
 }  // namespace
-
-const RegionalSettings& Regional() { return Current(); }
 
 QString WithFullYear(const QString& format) {
   QString full;
@@ -67,7 +51,7 @@ QString WithFullYear(const QString& format) {
   return full;
 }
 
-void ReadRegionalSettings(const QLocale& locale) {
+RegionalSettings RegionalSettingsOf(const QLocale& locale) {
   RegionalSettings s;
   const QString decimal = locale.decimalPoint();
   s.thousandsSeparator = locale.groupSeparator();
@@ -83,17 +67,19 @@ void ReadRegionalSettings(const QLocale& locale) {
   // The number texts take the first character of the decimal symbol, "." without one.
   const std::u32string characters = decimal.toStdU32String();
   s.numberFormat = NumberFormat(characters.empty() ? U'.' : characters.front());
-  Current() = s;
+  return s;
 }
 
-void WatchRegionalSettings() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return;
-  static LocaleWatch* watch = nullptr;
-  if (watch == nullptr) {
-    watch = new LocaleWatch(app);
-    app->installEventFilter(watch);
-  }
+SystemRegionalSettings::SystemRegionalSettings(QObject* parent)
+    : QObject(parent), settings_(RegionalSettingsOf(QLocale::system())) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+void SystemRegionalSettings::Read(const QLocale& locale) { settings_ = RegionalSettingsOf(locale); }
+
+bool SystemRegionalSettings::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) Read(QLocale::system());
+  return false;
 }
 
 }  // namespace sobrimex

@@ -58,7 +58,7 @@ class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     desktop_.emplace(answer_, &questions_, reports_);
-    window_.emplace(about_, sheet_, QDate(2024, 3, 5));
+    window_.emplace(about_, sheet_, sheet_test::FrenchRegion(), QDate(2024, 3, 5));
     for (std::size_t i = 0; i < kFields.size(); ++i) {
       auto* field = window_->findChild<QWidget*>(QString::fromLatin1(kFieldNames[i]));
       ASSERT_NE(field, nullptr) << kFieldNames[i];

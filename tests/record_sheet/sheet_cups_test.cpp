@@ -121,7 +121,7 @@ TEST_F(SheetOnPrintServer, NoPrintsNothing) {
   answer_ = Answer::No;
   RecordSheet sheet;
   AboutWindow about;
-  RecordWindow window(about, sheet, QDate(2024, 3, 5));
+  RecordWindow window(about, sheet, sheet_test::FrenchRegion(), QDate(2024, 3, 5));
   window.Print();
   // The job, had there been one, is on the server when the command returns.
   EXPECT_TRUE(NewJobs().empty());

@@ -201,9 +201,12 @@ const ExpectedLabel& ExpectedValue(int order) {
   throw std::out_of_range("no value label of order " + std::to_string(order));
 }
 
-void UseProgramSettings() {
-  sobrimex::InstallFontSubstitutes();
-  sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+void UseProgramSettings() { sobrimex::InstallFontSubstitutes(); }
+
+const sobrimex::RegionalSettings& FrenchRegion() {
+  static const sobrimex::RegionalSettings region =
+      sobrimex::RegionalSettingsOf(QLocale(QLocale::French, QLocale::France));
+  return region;
 }
 
 RecordField ValueOfOrder(int order) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "record_sheet/record_sheet.h"
+#include "window_base/regional.h"
 
 using sobrimex::IndexOf;
 using sobrimex::RecordField;
@@ -63,8 +64,10 @@ struct ExpectedLabel {
 const std::vector<ExpectedLabel>& ExpectedLabels();
 const ExpectedLabel& ExpectedValue(int order);
 
-// The settings the sheet is printed in: the program's fonts, French regional settings.
+// The settings the sheet is printed in: the program's fonts.
 void UseProgramSettings();
+// The French regional settings a record window of these tests is handed.
+const sobrimex::RegionalSettings& FrenchRegion();
 
 // The record field a print order 1..13 stands for.
 RecordField ValueOfOrder(int order);

@@ -23,9 +23,9 @@ class RegionalTest : public QObject {
   }
   void shortDateFormatHasTheYearInFull() {
     QFETCH(QLocale, locale);
-    sobrimex::ReadRegionalSettings(locale);
-    QTEST(sobrimex::Regional().shortDateFormat, "format");
-    QTEST(sobrimex::Regional().dateSeparator, "separator");
+    const sobrimex::RegionalSettings regional = sobrimex::RegionalSettingsOf(locale);
+    QTEST(regional.shortDateFormat, "format");
+    QTEST(regional.dateSeparator, "separator");
   }
 
   void onlyATwoDigitYearIsWidened_data() {

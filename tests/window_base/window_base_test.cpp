@@ -428,19 +428,19 @@ class WindowBaseTest : public QObject {
   }
 
   void regionalSettingsSetTheNumberSeparator() {
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-    QCOMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char(','));
-    QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('/'));
-    QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U',');
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char('.'));
-    QCOMPARE(sobrimex::Regional().numberFormat.DecimalSeparator(), U'.');
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('.'));
+    using sobrimex::RegionalSettingsOf;
+    const sobrimex::RegionalSettings french = RegionalSettingsOf(QLocale(QLocale::French, QLocale::France));
+    QCOMPARE(french.DecimalSeparator(), QLatin1Char(','));
+    QCOMPARE(french.dateSeparator, QLatin1Char('/'));
+    QCOMPARE(french.numberFormat.DecimalSeparator(), U',');
+    const sobrimex::RegionalSettings american = RegionalSettingsOf(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(american.DecimalSeparator(), QLatin1Char('.'));
+    QCOMPARE(american.numberFormat.DecimalSeparator(), U'.');
+    QCOMPARE(RegionalSettingsOf(QLocale(QLocale::German, QLocale::Germany)).dateSeparator, QLatin1Char('.'));
     // No regional settings at all: the date fields still get a numeric date.
-    sobrimex::ReadRegionalSettings(QLocale::c());
-    QCOMPARE(sobrimex::Regional().shortDateFormat, QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(sobrimex::Regional().dateSeparator, QLatin1Char('/'));
+    const sobrimex::RegionalSettings none = RegionalSettingsOf(QLocale::c());
+    QCOMPARE(none.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(none.dateSeparator, QLatin1Char('/'));
   }
 
   void gradientBands() {
@@ -476,20 +476,25 @@ class WindowBaseTest : public QObject {
     }
   }
 
-  // The system's announcement of new regional settings makes them the ones in force.
+  // The system's announcement of new regional settings makes them the ones in force, in
+  // place: what was handed the owner's settings sees the new ones. An announcement sent
+  // to anything but the application object is no system announcement.
   void localeChangeRereadsTheSettings() {
     const QString system = QLocale::system().decimalPoint();
     const QLocale other = system == QStringLiteral(",") ? QLocale(QLocale::English, QLocale::UnitedStates)
                                                         : QLocale(QLocale::French, QLocale::France);
-    sobrimex::ReadRegionalSettings(other);
-    QVERIFY(QString(sobrimex::Regional().DecimalSeparator()) != system);
-    sobrimex::WatchRegionalSettings();
+    sobrimex::SystemRegionalSettings owner;
+    const sobrimex::RegionalSettings& handed = owner.Settings();
+    QCOMPARE(QString(handed.DecimalSeparator()), system.left(1));
+    owner.Read(other);
+    QVERIFY(QString(handed.DecimalSeparator()) != system.left(1));
     QEvent change(QEvent::LocaleChange);
+    QObject elsewhere;
+    QCoreApplication::sendEvent(&elsewhere, &change);
+    QVERIFY(QString(handed.DecimalSeparator()) != system.left(1));
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(QString(sobrimex::Regional().DecimalSeparator()), system.left(1));
-    QCOMPARE(QString(QChar(static_cast<char16_t>(sobrimex::Regional().numberFormat.DecimalSeparator()))),
-             system.left(1));
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
+    QCOMPARE(QString(handed.DecimalSeparator()), system.left(1));
+    QCOMPARE(QString(QChar(static_cast<char16_t>(handed.numberFormat.DecimalSeparator()))), system.left(1));
   }
 
   // The shadowed title: the caption in black 3 px right and down, then the caption in

@@ -105,13 +105,12 @@ class WindowsPlatformTest : public QObject {
   // The user changes the decimal symbol; Windows tells every window. The program reads the
   // settings again, once for a burst of announcements, and not for another area.
   void followsTheSystemsRegionalSettings() {
-    sobrimex::ReadRegionalSettings();
-    sobrimex::WatchRegionalSettings();
+    const sobrimex::SystemRegionalSettings regional;
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const HWND hwnd = reinterpret_cast<HWND>(window.winId());
-    const QChar before = sobrimex::Regional().DecimalSeparator();
+    const QChar before = regional.Settings().DecimalSeparator();
 
     UserLocaleSetting decimal(LOCALE_SDECIMAL, L";");
     QVERIFY(decimal.ok());
@@ -119,12 +118,12 @@ class WindowsPlatformTest : public QObject {
     Announce(hwnd, L"Environment");
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
-    QCOMPARE(sobrimex::Regional().DecimalSeparator(), before);
+    QCOMPARE(regional.Settings().DecimalSeparator(), before);
 
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char(';'));
+    QTRY_COMPARE(regional.Settings().DecimalSeparator(), QLatin1Char(';'));
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
 
@@ -132,7 +131,7 @@ class WindowsPlatformTest : public QObject {
     UserLocaleSetting again(LOCALE_SDECIMAL, L"#");
     QVERIFY(again.ok());
     Announce(hwnd, L"intl");
-    QTRY_COMPARE(sobrimex::Regional().DecimalSeparator(), QLatin1Char('#'));
+    QTRY_COMPARE(regional.Settings().DecimalSeparator(), QLatin1Char('#'));
     QCOMPARE(counter.count, 2);
   }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 
 #include "record_window/flat_look.h"
 #include "tests/support/desktop_stand_in.h"
@@ -29,13 +30,29 @@ inline QLocale RunLocale() {
   return PointRun() ? QLocale(QLocale::English, QLocale::UnitedKingdom) : QLocale(QLocale::French, QLocale::France);
 }
 
-inline void UseRunRegion() { sobrimex::ReadRegionalSettings(RunLocale()); }
+// The regional settings the fields under test are handed: a test changes them in place,
+// as the program's owner does when the system announces new ones.
+inline sobrimex::RegionalSettings& FieldRegion() {
+  static sobrimex::RegionalSettings region = sobrimex::RegionalSettingsOf(RunLocale());
+  return region;
+}
+
+inline void UseRunRegion() { FieldRegion() = sobrimex::RegionalSettingsOf(RunLocale()); }
 
 // A text written with a comma for the decimal separator, in the separator of the run.
 inline QString Dec(const QString& commaText) {
   QString text = commaText;
-  text.replace(QLatin1Char(','), sobrimex::Regional().DecimalSeparator());
+  text.replace(QLatin1Char(','), FieldRegion().DecimalSeparator());
   return text;
+}
+
+// A new field of a kind, handed the fields' regional settings when it takes them.
+template <typename Field>
+Field* NewField() {
+  if constexpr (std::is_constructible_v<Field, const sobrimex::RegionalSettings&>)
+    return new Field(FieldRegion());
+  else
+    return new Field;
 }
 
 // The window font of the record window.
@@ -154,7 +171,7 @@ template <typename Field>
 class FieldWindow {
  public:
   // The window takes the field (a new Field by default).
-  explicit FieldWindow(Field* fieldUnderTest = new Field) {
+  explicit FieldWindow(Field* fieldUnderTest = NewField<Field>()) {
     window.setFont(WindowFont());
     field = fieldUnderTest;
     field->setParent(&window);

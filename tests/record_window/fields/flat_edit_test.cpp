@@ -35,9 +35,9 @@ enum class Kind { Text, Date, Decimal, Whole, List };
 QWidget* MakeField(Kind kind) {
   switch (kind) {
     case Kind::Text: return new FlatEdit;
-    case Kind::Date: return new FlatMaskEdit;
-    case Kind::Decimal: return new FlatSpinEditFloat;
-    case Kind::Whole: return new FlatSpinEditInteger;
+    case Kind::Date: return new FlatMaskEdit(fieldtest::FieldRegion());
+    case Kind::Decimal: return new FlatSpinEditFloat(fieldtest::FieldRegion());
+    case Kind::Whole: return new FlatSpinEditInteger(fieldtest::FieldRegion());
     case Kind::List: {
       auto* list = new FlatComboBox;
       list->SetItems({"Masculin", "Féminin"});
@@ -260,8 +260,8 @@ class FlatEditTest : public QObject {
     window.setFont(fieldtest::WindowFont());
     window.resize(400, 200);
     auto* text = new FlatEdit(&window);
-    auto* date = new FlatMaskEdit(&window);
-    auto* spin = new FlatSpinEditFloat(&window);
+    auto* date = new FlatMaskEdit(fieldtest::FieldRegion(), &window);
+    auto* spin = new FlatSpinEditFloat(fieldtest::FieldRegion(), &window);
     auto* list = new FlatComboBox(&window);
     auto* caption = new QLabel("Nom", &window);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents, false);

@@ -88,7 +88,7 @@ class MaskEditTest : public QObject {
     QFETCH(QString, written);
     QFETCH(QString, shown);
     QFETCH(QString, text);
-    FlatMaskEdit field;
+    FlatMaskEdit field(fieldtest::FieldRegion());
     field.SetText(written);
     QCOMPARE(field.text(), shown);
     QCOMPARE(field.Text(), text);
@@ -97,8 +97,8 @@ class MaskEditTest : public QObject {
 
   // The mask's "/" is the system's date separator.
   void otherDateSeparator() {
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::German, QLocale::Germany));
-    FlatMaskEdit field;
+    fieldtest::FieldRegion() = sobrimex::RegionalSettingsOf(QLocale(QLocale::German, QLocale::Germany));
+    FlatMaskEdit field(fieldtest::FieldRegion());
     field.SetText("5.3.2024");
     QCOMPARE(field.text(), "_5._3.2024");
     QCOMPARE(field.Text(), " 5. 3.2024");
@@ -162,7 +162,7 @@ class MaskEditTest : public QObject {
     QFETCH(int, beeps);
     QFETCH(bool, modified);
     fieldtest::BeepCounter beep;
-    FlatMaskEdit field;
+    FlatMaskEdit field(fieldtest::FieldRegion());
     field.SetText(written);
     field.setCursorPosition(cursor);
     // The caret stays between where it was and where it ends (a blank mark put back at
@@ -392,7 +392,7 @@ class MaskEditTest : public QObject {
     result->SetReadOnly(true);
     result->SetDragMode(DragBehaviour::Automatic);
     result->SetText(QStringLiteral("0,101"));
-    auto* spin = new FlatSpinEditInteger(&w.window);
+    auto* spin = new FlatSpinEditInteger(fieldtest::FieldRegion(), &w.window);
     spin->SetMinValue(50);
     spin->SetMaxValue(10000);
     spin->SetText(QStringLiteral("170"));
@@ -517,7 +517,7 @@ class MaskEditTest : public QObject {
   }
 
   void unsupportedMaskIsRefused() {
-    FlatMaskEdit field;
+    FlatMaskEdit field(fieldtest::FieldRegion());
     field.SetText("15/12/2024");
     QVERIFY(!field.SetEditMask("!99/99/0000;0;_"));
     QVERIFY(!field.SetEditMask(">LL"));

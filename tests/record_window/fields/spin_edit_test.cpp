@@ -27,37 +27,37 @@ FlatSpinEditBase* MakeField(Kind kind) {
   FlatSpinEditBase* field = nullptr;
   switch (kind) {
     case Kind::Edit1:
-      field = new FlatSpinEditInteger;
+      field = new FlatSpinEditInteger(fieldtest::FieldRegion());
       field->SetMinValue(5);
       field->SetMaxValue(10000);
       field->SetIncrement(5);
       break;
     case Kind::Height:
-      field = new FlatSpinEditInteger;
+      field = new FlatSpinEditInteger(fieldtest::FieldRegion());
       field->SetMinValue(50);
       field->SetMaxValue(10000);
       field->SetIncrement(1);
       break;
     case Kind::Edit5:
-      field = new FlatSpinEditFloat;
+      field = new FlatSpinEditFloat(fieldtest::FieldRegion());
       field->SetMinValue(10);
       field->SetMaxValue(200);
       field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::EditFloat:
-      field = new FlatSpinEditFloat;
+      field = new FlatSpinEditFloat(fieldtest::FieldRegion());
       field->SetMinValue(sobrimex::Extended(1) / 10);
       field->SetMaxValue(100);
       field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::Unbounded:  // equal bounds: no bounds at all
-      field = new FlatSpinEditFloat;
+      field = new FlatSpinEditFloat(fieldtest::FieldRegion());
       field->SetMinValue(0);
       field->SetMaxValue(0);
       field->SetIncrement(sobrimex::Extended(1) / 10);
       break;
     case Kind::Signed:
-      field = new FlatSpinEditFloat;
+      field = new FlatSpinEditFloat(fieldtest::FieldRegion());
       field->SetMinValue(-100);
       field->SetMaxValue(10000);
       field->SetIncrement(sobrimex::Extended(1) / 10);
@@ -133,9 +133,29 @@ class SpinEditTest : public QObject {
     QCOMPARE(w->field->Text(), expected);
   }
 
+  // A field reads and writes its numbers in the regional settings it was handed as they
+  // are now: when their owner re-reads them after the field was made, the field follows.
+  void followsTheRegionalSettingsItWasHanded() {
+    using sobrimex::Extended;
+    sobrimex::SystemRegionalSettings owner;
+    owner.Read(QLocale(QLocale::English, QLocale::UnitedStates));
+    FlatSpinEditFloat decimal(owner.Settings());
+    FlatSpinEditInteger whole(owner.Settings());
+    QVERIFY(decimal.NumberOfText(QStringLiteral("1.5")) == Extended(3) / 2);
+    QCOMPARE(decimal.TextOfNumber(Extended(9) / 4), QStringLiteral("2.25"));
+    QVERIFY(whole.IsTypedCharacter(QLatin1Char('.')));
+    owner.Read(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(decimal.NumberOfText(QStringLiteral("1,5")) == Extended(3) / 2);
+    // The point is now the thousands separator.
+    QVERIFY(decimal.NumberOfText(QStringLiteral("1.5")) == Extended(15));
+    QCOMPARE(decimal.TextOfNumber(Extended(9) / 4), QStringLiteral("2,25"));
+    QVERIFY(whole.IsTypedCharacter(QLatin1Char(',')));
+    QVERIFY(!whole.IsTypedCharacter(QLatin1Char('.')));
+  }
+
   // The regional currency symbol and thousands separator are not part of the number.
   void regionalSymbolsAreRemoved() {
-    const sobrimex::RegionalSettings& regional = sobrimex::Regional();
+    const sobrimex::RegionalSettings& regional = fieldtest::FieldRegion();
     auto w = MakeWindow(Kind::Signed);
     const QString decimal(regional.DecimalSeparator());
     w->field->SetText(QStringLiteral("1") + regional.thousandsSeparator + QStringLiteral("234") + decimal +
@@ -249,7 +269,7 @@ class SpinEditTest : public QObject {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("beeps");
-    const QString decimal(sobrimex::Regional().DecimalSeparator());
+    const QString decimal(fieldtest::FieldRegion().DecimalSeparator());
     const QString foreign = decimal == "," ? "." : ",";
     QTest::newRow("digits and signs") << Kind::Edit5 << "+-0123456789"
                                       << "+-0123456789" << 0;
@@ -344,7 +364,7 @@ class SpinEditTest : public QObject {
     auto w = MakeWindow(Kind::Edit1);
     QVERIFY(w->activated);
     // The press itself leaves the other field: a volume typed there is bounded first.
-    auto second = new FlatSpinEditInteger(&w->window);
+    auto second = new FlatSpinEditInteger(fieldtest::FieldRegion(), &w->window);
     second->SetMinValue(5);
     second->SetMaxValue(10000);
     second->SetIncrement(5);

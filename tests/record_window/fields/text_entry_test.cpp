@@ -41,18 +41,18 @@ FlatLineEdit* MakeField(Kind kind) {
     }
     case Kind::FirstName: return new FlatEdit;
     case Kind::Decimal: {
-      auto* field = new FlatSpinEditFloat;
+      auto* field = new FlatSpinEditFloat(fieldtest::FieldRegion());
       field->SetMinValue(10);
       field->SetMaxValue(200);
       return field;
     }
     case Kind::Whole: {
-      auto* field = new FlatSpinEditInteger;
+      auto* field = new FlatSpinEditInteger(fieldtest::FieldRegion());
       field->SetMinValue(5);
       field->SetMaxValue(10000);
       return field;
     }
-    case Kind::Date: return new FlatMaskEdit;
+    case Kind::Date: return new FlatMaskEdit(fieldtest::FieldRegion());
     case Kind::Result: {
       auto* field = new FlatEdit;
       field->SetReadOnly(true);

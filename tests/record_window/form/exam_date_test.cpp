@@ -23,8 +23,6 @@ class ExamDateTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanupTestCase() { sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France)); }
-
   void examDateHasTheYearInFull_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QDate>("day");
@@ -72,10 +70,10 @@ class ExamDateTest : public QObject {
     QFETCH(QDate, day);
     QFETCH(QString, shown);
     QFETCH(QString, handed);
-    sobrimex::ReadRegionalSettings(locale);
+    const sobrimex::RegionalSettings regional = sobrimex::RegionalSettingsOf(locale);
     AboutWindow about;
     RecordSheet sheet;
-    const auto form = std::make_unique<RecordWindow>(about, sheet, day);
+    const auto form = std::make_unique<RecordWindow>(about, sheet, regional, day);
     auto* examDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit2"));
     QVERIFY(examDate);
     QCOMPARE(examDate->text(), shown);
@@ -85,12 +83,12 @@ class ExamDateTest : public QObject {
   // Regional settings whose date separator comes after an invisible direction mark: the
   // dates read day, month and year with the visible separator, the marks nowhere.
   void datesWhereTheSeparatorFollowsAnInvisibleMark() {
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const sobrimex::RegionalSettings regional = sobrimex::RegionalSettingsOf(QLocale(QLocale::Arabic, QLocale::Egypt));
     QVERIFY(QLocale(QLocale::Arabic, QLocale::Egypt).dateFormat(QLocale::ShortFormat).contains(QChar(0x200F)));
     AboutWindow about;
     RecordSheet sheet;
     const QDate day(2024, 3, 5);
-    const auto form = std::make_unique<RecordWindow>(about, sheet, day);
+    const auto form = std::make_unique<RecordWindow>(about, sheet, regional, day);
     auto* birthDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit1"));
     auto* examDate = form->findChild<FlatMaskEdit*>(QStringLiteral("MaskEdit2"));
     QVERIFY(birthDate && examDate);

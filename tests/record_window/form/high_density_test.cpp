@@ -124,15 +124,12 @@ class RecordHighDensityTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    sobrimex::InstallFontSubstitutes();
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
-  }
+  void initTestCase() { sobrimex::InstallFontSubstitutes(); }
 
   void init() {
     about_ = std::make_unique<AboutWindow>();
     sheet_ = std::make_unique<RecordSheet>();
-    form_ = std::make_unique<RecordWindow>(*about_, *sheet_, QDate(2024, 3, 5));
+    form_ = std::make_unique<RecordWindow>(*about_, *sheet_, regional_, QDate(2024, 3, 5));
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     ratio_ = form_->devicePixelRatioF();
@@ -370,6 +367,7 @@ class RecordHighDensityTest : public QObject {
   // A line one layout pixel wide, in whole screen pixels.
   int Line() const { return std::max(1, static_cast<int>(ratio_)); }
 
+  const sobrimex::RegionalSettings regional_ = sobrimex::RegionalSettingsOf(QLocale(QLocale::French, QLocale::France));
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<RecordSheet> sheet_;
   std::unique_ptr<RecordWindow> form_;

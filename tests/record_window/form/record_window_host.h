@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The record window as the program builds it, for the tests of the window: the About
-// window and the sheet it is handed live for the whole test run, a new window for each
+// The record window as the program builds it, for the tests of the window: the regional
+// settings, the About window and the sheet it is handed live for the whole test run, a new window for each
 // test function, shown and active with the results of its first activation.
 #include <QApplication>
 #include <QDate>
@@ -32,7 +32,6 @@ class RecordWindowHost {
   // French regional settings, the program's fonts; the window never ends the run.
   RecordWindowHost() {
     sobrimex::InstallFontSubstitutes();
-    sobrimex::ReadRegionalSettings(QLocale(QLocale::French, QLocale::France));
     QApplication::setQuitOnLastWindowClosed(false);
     about = std::make_unique<AboutWindow>();
     sheet = std::make_unique<RecordSheet>();
@@ -48,7 +47,7 @@ class RecordWindowHost {
   // Opens a new window; true once it is active and its first estimate has written the
   // alcohol mass.
   bool Open() {
-    window = std::make_unique<RecordWindow>(*about, *sheet, kExamDay);
+    window = std::make_unique<RecordWindow>(*about, *sheet, regional, kExamDay);
     window->show();
     if (!QTest::qWaitForWindowActive(window.get())) return false;
     const auto* alcoholMass = window->findChild<FlatEdit*>(QStringLiteral("FlatEdit"));
@@ -56,6 +55,9 @@ class RecordWindowHost {
   }
   void Close() { window.reset(); }
 
+  // The settings the windows are handed; a test may change them in place, as the
+  // program's owner does when the system announces new ones.
+  sobrimex::RegionalSettings regional = sobrimex::RegionalSettingsOf(QLocale(QLocale::French, QLocale::France));
   std::unique_ptr<AboutWindow> about;
   std::unique_ptr<RecordSheet> sheet;
   std::unique_ptr<RecordWindow> window;
