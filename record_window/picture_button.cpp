@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "window_base/error_report.h"
+#include "window_base/run_command.h"
 
 namespace sobrimex {
 

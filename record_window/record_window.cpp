@@ -44,6 +44,7 @@
 #include "window_base/placement.h"
 #include "window_base/program_settings.h"
 #include "window_base/regional.h"
+#include "window_base/run_command.h"
 
 namespace sobrimex {
 

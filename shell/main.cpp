@@ -15,7 +15,7 @@
 #include "record_window/record_window.h"
 #include "shell/qt_texts.h"
 #include "shell/startup.h"
-#include "window_base/error_report.h"
+#include "window_base/application.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
 #include "window_base/window_system.h"

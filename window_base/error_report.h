@@ -2,11 +2,9 @@
 #pragma once
 // The error report and the question dialog: the two conventions every command of the
 // program relies on. A failure that leaves a command's handler is caught where Qt
-// delivers the event (Application::notify) and shown in one message box; yes-or-no
+// delivers the event (the application object) and shown in one message box; yes-or-no
 // questions go through AskQuestion, and callers act only on Yes.
-#include <QApplication>
 #include <QString>
-#include <functional>
 #include <stdexcept>
 
 #include "window_base/desktop_services.h"
@@ -45,36 +43,11 @@ QString ErrorReportClipboardText(const QString& completedText);
 // through the desktop in force; the window that asked takes the keyboard back.
 Answer AskQuestion(const QString& text, QWidget* parent = nullptr);
 
-// Where a box hands the keyboard back when it closes. The active window is not always
-// known at that moment: a box that has just closed asked for its owner's activation, and
-// the window system may not have answered yet (a Print question answered Oui, then the
-// print error's box; an About window opened again the moment it closed). The window asked
-// for then stands for the active one, so the next box gives the keyboard back to it too.
-// The window to return to (never `except`), or nullptr when there is none.
-QWidget* WindowToReturnTo(const QWidget* except = nullptr);
-// Activates `window` and, when given, focuses `control`; remembers the request.
-void ReturnKeyboardTo(QWidget* window, QWidget* control = nullptr);
-
 // The error report for the failure being handled, to be called from a catch (...)
 // block: a silent abort only releases the mouse, any other failure is shown. A window
 // that runs its commands from mouse and key handlers can catch there and call this:
 // Qt's widget code is built without exception support, so a failure that crossed it on
 // its way to Application::notify would skip its clean-up.
 void ReportCurrentFailure();
-
-// Runs a command of a window and hands a failure that leaves it to the error report
-// (the silent abort ends it without a word), so that no failure travels back through
-// the toolkit's event delivery.
-void RunCommand(const std::function<void()>& command);
-
-// The application object: catches every exception that leaves an event handler and
-// shows it by the error report (a silent abort only releases the mouse), so none
-// crosses the event loop.
-class Application : public QApplication {
-  Q_OBJECT
- public:
-  Application(int& argc, char** argv);
-  bool notify(QObject* receiver, QEvent* event) override;
-};
 
 }  // namespace sobrimex

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "window_base/error_report.h"
+#include "window_base/keyboard_return.h"
 
 namespace sobrimex {
 

@@ -18,6 +18,8 @@
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/gtest_main.h"
+#include "window_base/application.h"
+#include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"
 

@@ -13,6 +13,8 @@
 
 #include "record_sheet/record_sheet.h"
 #include "tests/support/gtest_main.h"
+#include "window_base/application.h"
+#include "window_base/error_report.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;

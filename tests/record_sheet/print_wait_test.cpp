@@ -24,6 +24,8 @@
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
 #include "tests/support/gtest_main.h"
+#include "window_base/application.h"
+#include "window_base/error_report.h"
 #include "window_base/print_status.h"
 
 using sobrimex::SheetPrintJob;

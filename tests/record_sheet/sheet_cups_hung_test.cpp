@@ -26,6 +26,7 @@
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
 #include "sheet_test_support.h"
+#include "window_base/application.h"
 #include "window_base/error_report.h"
 
 using sobrimex::SheetPrintJob;

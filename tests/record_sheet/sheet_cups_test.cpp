@@ -19,6 +19,7 @@
 #include "record_window/record_window.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
+#include "window_base/application.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/regional.h"

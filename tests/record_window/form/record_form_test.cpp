@@ -37,6 +37,7 @@
 #include "record_window_host.h"
 #include "tests/support/dark_palette.h"
 #include "tests/support/desktop_stand_in.h"
+#include "window_base/application.h"
 #include "window_base/decor.h"
 #include "window_base/error_report.h"
 #include "window_base/fonts.h"

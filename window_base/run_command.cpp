@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window_base/run_command.h"
+
+#include "window_base/error_report.h"
+
+namespace sobrimex {
+
+void RunCommand(const std::function<void()>& command) {
+  if (!command) return;
+  try {
+    command();
+  } catch (...) {
+    ReportCurrentFailure();
+  }
+}
+
+}  // namespace sobrimex
