@@ -18,12 +18,12 @@
 #include "about_window/layout.h"
 #include "about_window/text_fader.h"
 #include "assets/artwork.h"
+#include "desktop/keyboard_return.h"
+#include "desktop/placement.h"
 #include "window_base/accessibility.h"
 #include "window_base/decor.h"
 #include "window_base/fonts.h"
-#include "window_base/keyboard_return.h"
 #include "window_base/looks.h"
-#include "window_base/placement.h"
 #include "window_base/program_settings.h"
 
 namespace sobrimex {

@@ -36,10 +36,10 @@
 #include <utility>
 
 #include "assets/artwork.h"
+#include "desktop/print_status.h"
 #include "record_sheet/sheet_printer.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/print_status.h"
 #include "window_base/program_settings.h"
 
 namespace sobrimex {

@@ -15,8 +15,8 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "desktop/desktop_services.h"
 #include "record_window/screen_pixels.h"
-#include "window_base/desktop_services.h"
 #include "window_base/looks.h"
 
 namespace sobrimex {

@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktop/desktop_services.h"
+#include "desktop/error_report.h"
 #include "record_window/screen_pixels.h"
 #include "window_base/accessibility.h"
-#include "window_base/desktop_services.h"
-#include "window_base/error_report.h"
 #include "window_base/looks.h"
 
 namespace sobrimex {

@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "window_base/error_report.h"
+#include "desktop/error_report.h"
 
 namespace sobrimex {
 

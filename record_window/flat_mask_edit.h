@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "desktop/regional.h"
 #include "record_window/flat_look.h"
-#include "window_base/regional.h"
 
 namespace sobrimex {
 

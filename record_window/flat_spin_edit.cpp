@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/error_report.h"
 #include "record_window/screen_pixels.h"
-#include "window_base/error_report.h"
 
 namespace sobrimex {
 

@@ -5,9 +5,9 @@
 // verbatim, and the bounds apply on an arrow step and when the user leaves the field.
 #include <QString>
 
+#include "desktop/regional.h"
 #include "estimate/number_text.h"
 #include "record_window/flat_look.h"
-#include "window_base/regional.h"
 
 class QTimer;
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "window_base/run_command.h"
+#include "app/run_command.h"
 
 namespace sobrimex {
 

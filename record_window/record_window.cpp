@@ -23,7 +23,12 @@
 #include <utility>
 
 #include "about_window/about_window.h"
+#include "app/run_command.h"
 #include "assets/artwork.h"
+#include "desktop/desktop_services.h"
+#include "desktop/error_report.h"
+#include "desktop/placement.h"
+#include "desktop/regional.h"
 #include "estimate/estimate.h"
 #include "estimate/number_text.h"
 #include "estimate/record.h"
@@ -37,14 +42,9 @@
 #include "record_window/picture_button.h"
 #include "window_base/accessibility.h"
 #include "window_base/decor.h"
-#include "window_base/desktop_services.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/placement.h"
 #include "window_base/program_settings.h"
-#include "window_base/regional.h"
-#include "window_base/run_command.h"
 
 namespace sobrimex {
 

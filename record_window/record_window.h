@@ -8,11 +8,11 @@
 #include <array>
 #include <cstddef>
 
+#include "desktop/regional.h"
 #include "estimate/record.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/layout.h"
 #include "window_base/decor.h"
-#include "window_base/regional.h"
 
 namespace sobrimex {
 

@@ -9,16 +9,16 @@
 #include <memory>
 
 #include "about_window/about_window.h"
+#include "app/application.h"
 #include "assets/artwork.h"
+#include "desktop/regional.h"
+#include "desktop/window_system.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/accessible_controls.h"
 #include "record_window/record_window.h"
 #include "shell/qt_texts.h"
 #include "shell/startup.h"
-#include "window_base/application.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
-#include "window_base/window_system.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::RecordSheet;

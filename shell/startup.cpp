@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "window_base/window_system.h"
+#include "desktop/window_system.h"
 
 namespace sobrimex {
 

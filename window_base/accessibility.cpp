@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "desktop/error_report.h"
 #include "window_base/decor.h"
-#include "window_base/error_report.h"
 
 namespace sobrimex {
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "window_base/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace sobrimex {
 

@@ -14,10 +14,10 @@
 #include <QPrinterInfo>
 #include <vector>
 
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;

@@ -16,9 +16,9 @@
 
 #include "about_window/about_window.h"
 #include "about_window/text_fader.h"
+#include "desktop/error_report.h"
 #include "tests/support/desktop_stand_in.h"
 #include "window_base/decor.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/program_settings.h"
 

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/application.h"
+#include "desktop/error_report.h"
 #include "record_sheet/record_sheet.h"
 #include "tests/support/gtest_main.h"
-#include "window_base/application.h"
-#include "window_base/error_report.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "desktop/error_report.h"
+#include "desktop/print_status.h"
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
 #include "tests/support/gtest_main.h"
-#include "window_base/application.h"
-#include "window_base/error_report.h"
-#include "window_base/print_status.h"
 
 using sobrimex::SheetPrintJob;
 using sobrimex::SheetPrintOutcome;

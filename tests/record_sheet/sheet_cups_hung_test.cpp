@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "desktop/error_report.h"
 #include "record_sheet/record_sheet.h"
 #include "record_sheet/sheet_printer.h"
 #include "sheet_test_support.h"
-#include "window_base/application.h"
-#include "window_base/error_report.h"
 
 using sobrimex::SheetPrintJob;
 using sobrimex::SheetPrintOutcome;

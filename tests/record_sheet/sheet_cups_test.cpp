@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "about_window/about_window.h"
+#include "app/application.h"
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/record_window.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
-#include "window_base/application.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::RecordSheet;

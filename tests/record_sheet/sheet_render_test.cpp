@@ -20,12 +20,12 @@
 #include <map>
 
 #include "assets/artwork.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "sheet_test_support.h"
 #include "tests/support/dark_palette.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/regional.h"
 
 using sobrimex::RecordSheet;
 

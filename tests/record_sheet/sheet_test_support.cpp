@@ -19,10 +19,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "window_base/fonts.h"
 #include "window_base/program_settings.h"
-#include "window_base/regional.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
-#include "window_base/regional.h"
 
 using sobrimex::IndexOf;
 using sobrimex::RecordField;

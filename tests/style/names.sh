@@ -20,7 +20,7 @@ fi
 mapfile -t files < <(python3 - "$source_dir" "$build_dir/compile_commands.json" <<'PY'
 import json, os, sys
 top = os.path.realpath(sys.argv[1])
-folders = ("estimate", "window_base", "record_window", "record_sheet", "about_window", "shell", "assets")
+folders = ("estimate", "desktop", "app", "window_base", "record_window", "record_sheet", "about_window", "shell", "assets")
 seen = set()
 for entry in json.load(open(sys.argv[2])):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))

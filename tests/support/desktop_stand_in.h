@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "window_base/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace testsupport {
 

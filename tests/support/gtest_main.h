@@ -5,7 +5,7 @@
 // The statements given, if any, run once the application is made, before the tests.
 #include <gtest/gtest.h>
 
-#include "window_base/application.h"
+#include "app/application.h"
 
 #define SOBRIMEX_GTEST_MAIN(...)            \
   int main(int argc, char** argv) {         \

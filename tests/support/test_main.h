@@ -4,8 +4,8 @@
 // so a failure leaving a handler is shown by the error report as in the program.
 #include <QTest>
 
-#include "window_base/application.h"
-#include "window_base/error_report.h"
+#include "app/application.h"
+#include "desktop/error_report.h"
 
 #define SOBRIMEX_TEST_MAIN(TestClass)       \
   int main(int argc, char** argv) {         \

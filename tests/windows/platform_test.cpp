@@ -12,12 +12,12 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "desktop/desktop_services.h"
+#include "desktop/platform/windows/html_help.h"
+#include "desktop/platform/windows/spooler_state.h"
+#include "desktop/platform/windows/windows_desktop.h"
+#include "desktop/regional.h"
 #include "tests/support/test_main.h"
-#include "window_base/desktop_services.h"
-#include "window_base/platform/windows/html_help.h"
-#include "window_base/platform/windows/spooler_state.h"
-#include "window_base/platform/windows/windows_desktop.h"
-#include "window_base/regional.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <functional>
 #include <type_traits>
 
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_window/flat_look.h"
 #include "tests/support/desktop_stand_in.h"
-#include "window_base/error_report.h"
-#include "window_base/regional.h"
 
 namespace fieldtest {
 

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "about_window/about_window.h"
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/accessible_controls.h"
 #include "record_window/flat_combo_box.h"
@@ -24,9 +26,7 @@
 #include "record_window_host.h"
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/test_main.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
 
 using sobrimex::FlatComboBox;
 using sobrimex::FlatSpinEditBase;

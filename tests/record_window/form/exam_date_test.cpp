@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "about_window/about_window.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/flat_mask_edit.h"
 #include "record_window/record_window.h"
 #include "tests/support/test_main.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::FlatMaskEdit;

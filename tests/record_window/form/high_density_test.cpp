@@ -17,15 +17,15 @@
 #include <optional>
 
 #include "about_window/about_window.h"
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/flat_spin_edit.h"
 #include "record_window/layout.h"
 #include "record_window/record_window.h"
 #include "tests/support/next_modal.h"
 #include "tests/support/test_main.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
-#include "window_base/regional.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::RecordSheet;

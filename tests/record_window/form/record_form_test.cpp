@@ -25,6 +25,9 @@
 #include <memory>
 
 #include "about_window/about_window.h"
+#include "app/application.h"
+#include "desktop/error_report.h"
+#include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "record_window/flat_combo_box.h"
 #include "record_window/flat_edit.h"
@@ -37,13 +40,10 @@
 #include "record_window_host.h"
 #include "tests/support/dark_palette.h"
 #include "tests/support/desktop_stand_in.h"
-#include "window_base/application.h"
 #include "window_base/decor.h"
-#include "window_base/error_report.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
 #include "window_base/program_settings.h"
-#include "window_base/regional.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::Command;

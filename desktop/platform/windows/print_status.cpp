@@ -16,8 +16,8 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "window_base/platform/windows/spooler_state.h"
-#include "window_base/print_status.h"
+#include "desktop/platform/windows/spooler_state.h"
+#include "desktop/print_status.h"
 
 namespace sobrimex {
 

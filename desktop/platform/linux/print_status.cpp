@@ -12,7 +12,7 @@
 #include <QStringView>
 #include <ctime>
 
-#include "window_base/print_status.h"
+#include "desktop/print_status.h"
 
 namespace sobrimex {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/placement.h"
+#include "desktop/placement.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "window_base/keyboard_return.h"
+#include "desktop/keyboard_return.h"
 
 namespace sobrimex {
 

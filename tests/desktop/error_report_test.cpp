@@ -1,32 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What every window uses: the error report, the question dialog, the regional settings
-// and the decorative pieces (gradient, shadowed title, link label).
+// The error report and the question dialog: the text rule, the boxes as a person sees
+// them, a failure in a command's handler, and the desktop replacements tests make.
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
-#include <QUrl>
 #include <QtTest>
 #include <functional>
-#include <memory>
-#include <stdexcept>
 
 #include "assets/artwork.h"
+#include "desktop/desktop_services.h"
+#include "desktop/error_report.h"
 #include "estimate/number_text.h"
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/next_modal.h"
 #include "tests/support/test_main.h"
-#include "window_base/decor.h"
-#include "window_base/error_report.h"
-#include "window_base/regional.h"
 
 using sobrimex::Answer;
 using testsupport::OnNextModal;
@@ -63,31 +55,6 @@ class FailingWidget : public QWidget {
   }
 };
 
-// A widget whose press handler takes the mouse, as a button or a drag does, then runs
-// `failure` as a command, or leaves it to the event loop (a timer) to run.
-class GrabbingWidget : public QWidget {
- public:
-  std::function<void()> failure;
-  bool fromEventLoop = false;
-  bool ran = false;
-
- protected:
-  void mousePressEvent(QMouseEvent*) override {
-    grabMouse();
-    if (fromEventLoop) {
-      QTimer::singleShot(0, this, [this] {
-        ran = true;
-        failure();
-      });
-    } else {
-      RunAsCommand([this] {
-        ran = true;
-        failure();
-      });
-    }
-  }
-};
-
 // Counts the clicks that reach it.
 class ClickCounter : public QWidget {
  public:
@@ -97,24 +64,9 @@ class ClickCounter : public QWidget {
   void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
 
-// Receives the addresses the desktop is asked to open (QDesktopServices URL handler).
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
-  Q_INVOKABLE void open(const QUrl& url) { urls << url; }
-};
-
-// Keeps the error reports instead of showing them.
-class ReportCapture : public testsupport::DesktopStandIn {
- public:
-  void ShowErrorBox(const QString& text) override { seen << text; }
-  QStringList seen;
-};
-
 }  // namespace
 
-class WindowBaseTest : public QObject {
+class ErrorReportTest : public QObject {
   Q_OBJECT
  private slots:
   void completedMessage_data() {
@@ -239,57 +191,6 @@ class WindowBaseTest : public QObject {
     QVERIFY(shown.contains(QChar(0x2026)));
     QVERIFY(shown.size() < completed.size());
     QVERIFY(QGuiApplication::clipboard()->text().contains(completed));
-  }
-
-  void failureInTimerIsReportedToTheDesktop() {
-    ReportCapture reports;
-    QTimer::singleShot(0, [] { throw sobrimex::OverflowError("Débordement en virgule flottante"); });
-    QTRY_COMPARE(reports.seen.size(), 1);
-    QCOMPARE(reports.seen.front(), QStringLiteral("Débordement en virgule flottante."));
-  }
-
-  // Whatever leaves a handler, the mouse is released; only a silent abort goes unreported.
-  void failureReleasesTheMouse_data() {
-    QTest::addColumn<std::function<void()>>("failure");
-    QTest::addColumn<bool>("fromEventLoop");
-    QTest::addColumn<QStringList>("reports");
-    const std::function<void()> convert = [] {
-      throw sobrimex::ConversionError("'x' n'est pas une valeur entière correcte");
-    };
-    const std::function<void()> stop = [] { throw std::runtime_error("Aucune imprimante par défaut sélectionnée."); };
-    const std::function<void()> abort = [] { throw sobrimex::AbortError(); };
-    const std::function<void()> odd = [] { throw 42; };
-    for (bool loop : {false, true}) {
-      const char* via = loop ? "event loop: " : "command: ";
-      QTest::newRow(qPrintable(QString::fromLatin1(via) + "conversion error"))
-          << convert << loop << QStringList{QStringLiteral("'x' n'est pas une valeur entière correcte.")};
-      QTest::newRow(qPrintable(QString::fromLatin1(via) + "message ending in a full stop"))
-          << stop << loop << QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")};
-      QTest::newRow(qPrintable(QString::fromLatin1(via) + "silent abort")) << abort << loop << QStringList{};
-      QTest::newRow(qPrintable(QString::fromLatin1(via) + "not an exception object"))
-          << odd << loop << QStringList{QStringLiteral("Erreur inattendue.")};
-    }
-  }
-  void failureReleasesTheMouse() {
-    QFETCH(std::function<void()>, failure);
-    QFETCH(bool, fromEventLoop);
-    QFETCH(QStringList, reports);
-    QStringList seen;
-    auto capture = std::make_unique<ReportCapture>();
-    GrabbingWidget widget;
-    widget.failure = failure;
-    widget.fromEventLoop = fromEventLoop;
-    widget.resize(100, 100);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::mousePress(&widget, Qt::LeftButton);
-    QTRY_VERIFY(widget.ran);
-    QCoreApplication::processEvents();
-    seen = capture->seen;
-    capture.reset();
-    QCOMPARE(QWidget::mouseGrabber(), nullptr);
-    QCOMPARE(seen, reports);
-    QTest::mouseRelease(&widget, Qt::LeftButton);
   }
 
   void silentAbortText() {
@@ -427,127 +328,6 @@ class WindowBaseTest : public QObject {
     QCOMPARE(client.height() - no.bottom() - 1, height);
   }
 
-  void regionalSettingsSetTheNumberSeparator() {
-    using sobrimex::RegionalSettingsOf;
-    const sobrimex::RegionalSettings french = RegionalSettingsOf(QLocale(QLocale::French, QLocale::France));
-    QCOMPARE(french.DecimalSeparator(), QLatin1Char(','));
-    QCOMPARE(french.dateSeparator, QLatin1Char('/'));
-    QCOMPARE(french.numberFormat.DecimalSeparator(), U',');
-    const sobrimex::RegionalSettings american = RegionalSettingsOf(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(american.DecimalSeparator(), QLatin1Char('.'));
-    QCOMPARE(american.numberFormat.DecimalSeparator(), U'.');
-    QCOMPARE(RegionalSettingsOf(QLocale(QLocale::German, QLocale::Germany)).dateSeparator, QLatin1Char('.'));
-    // No regional settings at all: the date fields still get a numeric date.
-    const sobrimex::RegionalSettings none = RegionalSettingsOf(QLocale::c());
-    QCOMPARE(none.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(none.dateSeparator, QLatin1Char('/'));
-  }
-
-  void gradientBands() {
-    QCOMPARE(sobrimex::GradientBand(0), QColor(128, 0, 0));
-    QCOMPARE(sobrimex::GradientBand(255), QColor(230, 115, 0));
-    QCOMPARE(sobrimex::GradientBand(128), QColor(179, 58, 0));
-    const QImage image = sobrimex::PaintGradient(QSize(792, 566));
-    QCOMPARE(image.pixelColor(0, 0), QColor(128, 0, 0));
-    QCOMPARE(image.pixelColor(791, 565), QColor(230, 115, 0));
-    // 64 * 566 / 256 = 141.5: the half goes away from zero, so row 141 is still band 63.
-    QCOMPARE(image.pixelColor(10, 141), sobrimex::GradientBand(63));
-    QCOMPARE(image.pixelColor(10, 142), sobrimex::GradientBand(64));
-  }
-
-  // A window repaints only what was exposed: a strip that starts and ends inside bands
-  // gets the rows of the whole picture, and nothing outside it is touched.
-  void gradientPaintsOnlyTheExposedRows() {
-    const sobrimex::Gradient gradient(566);
-    const QImage whole = sobrimex::PaintGradient(QSize(792, 566));
-    QImage strip(792, 566, QImage::Format_RGB32);
-    strip.fill(Qt::white);
-    const QRect exposed(100, 141, 50, 143);  // rows 141..283: from inside band 63 to band 128
-    {
-      QPainter painter(&strip);
-      gradient.Paint(painter, exposed);
-    }
-    for (int y : {0, 140, 141, 142, 283, 284, 565}) {
-      for (int x : {99, 100, 149, 150}) {
-        const bool inside = exposed.contains(x, y);
-        QCOMPARE(strip.pixelColor(x, y), inside ? whole.pixelColor(x, y) : QColor(Qt::white));
-      }
-      QCOMPARE(gradient.Row(y), whole.pixelColor(0, y));
-    }
-  }
-
-  // The system's announcement of new regional settings makes them the ones in force, in
-  // place: what was handed the owner's settings sees the new ones. An announcement sent
-  // to anything but the application object is no system announcement.
-  void localeChangeRereadsTheSettings() {
-    const QString system = QLocale::system().decimalPoint();
-    const QLocale other = system == QStringLiteral(",") ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                        : QLocale(QLocale::French, QLocale::France);
-    sobrimex::SystemRegionalSettings owner;
-    const sobrimex::RegionalSettings& handed = owner.Settings();
-    QCOMPARE(QString(handed.DecimalSeparator()), system.left(1));
-    owner.Read(other);
-    QVERIFY(QString(handed.DecimalSeparator()) != system.left(1));
-    QEvent change(QEvent::LocaleChange);
-    QObject elsewhere;
-    QCoreApplication::sendEvent(&elsewhere, &change);
-    QVERIFY(QString(handed.DecimalSeparator()) != system.left(1));
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    QCOMPARE(QString(handed.DecimalSeparator()), system.left(1));
-    QCOMPARE(QString(QChar(static_cast<char16_t>(handed.numberFormat.DecimalSeparator()))), system.left(1));
-  }
-
-  // The shadowed title: the caption in black 3 px right and down, then the caption in
-  // white at its place over it, and nothing else: the parent shows everywhere around.
-  void label3DDrawsShadowThenTextWithoutBackground() {
-    QWidget parent;
-    parent.resize(220, 90);
-    parent.setAutoFillBackground(true);
-    QPalette palette = parent.palette();
-    const QColor ground(0, 0, 200);
-    palette.setColor(QPalette::Window, ground);
-    parent.setPalette(palette);
-    auto* title = new sobrimex::Label3D(QStringLiteral("SOBRIMEX"), &parent);
-    QFont font(QStringLiteral("Bookman Old Style"));
-    font.setPixelSize(40);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    title->setFont(font);
-    title->setGeometry(10, 10, 200, 70);
-    // A label that filled its background would show this colour instead of the parent's.
-    QPalette own = title->palette();
-    own.setColor(QPalette::Window, QColor(255, 0, 0));
-    title->setPalette(own);
-
-    // The caption's own dots, drawn as the label draws its text.
-    QImage glyphs(title->size(), QImage::Format_ARGB32);
-    glyphs.fill(Qt::transparent);
-    {
-      QPainter painter(&glyphs);
-      painter.setFont(font);
-      painter.setPen(Qt::white);
-      painter.drawText(QRect(QPoint(0, 0), title->size()), Qt::AlignLeft | Qt::AlignVCenter, title->Caption());
-    }
-    const auto inked = [&](int x, int y) {
-      return x >= 0 && y >= 0 && x < glyphs.width() && y < glyphs.height() && qAlpha(glyphs.pixel(x, y)) != 0;
-    };
-
-    const QImage shot = parent.grab().toImage().copy(title->geometry());
-    int white = 0, black = 0, wrong = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-      for (int x = 0; x < shot.width(); ++x) {
-        const QColor expected = inked(x, y) ? QColor(Qt::white) : inked(x - 3, y - 3) ? QColor(Qt::black) : ground;
-        const QColor got = shot.pixelColor(x, y);
-        wrong += got != expected ? 1 : 0;
-        white += got == QColor(Qt::white) ? 1 : 0;
-        black += got == QColor(Qt::black) ? 1 : 0;
-      }
-    }
-    QVERIFY(white > 100);
-    QVERIFY(black > 30);
-    QCOMPARE(wrong, 0);
-  }
-
   // Replacements of the desktop nest: the last one made answers first, what it leaves
   // goes on to the one before, and ending each puts the one before back in force.
   void desktopReplacementsNest() {
@@ -577,58 +357,7 @@ class WindowBaseTest : public QObject {
     }
     QCOMPARE(&sobrimex::Desktop(), platform);
   }
-
-  // The link: the hover font and colour while the pointer is over it, the remembered ones
-  // back when it leaves; a left click inside hands the trimmed target to the desktop.
-  void linkHoverAndClick() {
-    QWidget window;
-    window.resize(300, 60);
-    auto* link = new sobrimex::AsUrlLabel(QStringLiteral("contact@example.org"), &window);
-    link->setGeometry(10, 10, 227, 22);
-    QFont normal(QStringLiteral("Arial"));
-    normal.setPixelSize(19);
-    link->setFont(normal);
-    link->SetTextColor(QColor(255, 255, 232));
-    link->setAlignment(Qt::AlignCenter);
-    QFont hover = normal;
-    hover.setUnderline(true);
-    link->SetHoverFont(hover);
-    link->SetHoverColor(QColor(255, 255, 128));
-    link->SetTarget(QStringLiteral("  mailto:contact@example.org \t"));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-
-    for (int pass = 0; pass < 2; ++pass) {
-      QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
-      QCoreApplication::sendEvent(link, &enter);
-      QVERIFY(link->Hovered());
-      QCOMPARE(link->font(), hover);
-      QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 128));
-      QCOMPARE(link->text(), QStringLiteral("contact@example.org"));
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(link, &leave);
-      QVERIFY(!link->Hovered());
-      QCOMPARE(link->font(), normal);
-      QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 232));
-      QCOMPARE(link->alignment(), Qt::AlignCenter);
-    }
-
-    // The desktop's own opener is replaced by a catcher for the two kinds of target.
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QTest::mouseClick(link, Qt::RightButton);
-    QCOMPARE(catcher.urls.size(), 0);
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
-    link->SetTarget(QStringLiteral(" https://www.example.org "));
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(20, 10));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(QStringLiteral("mailto:contact@example.org")),
-                                        QUrl(QStringLiteral("https://www.example.org"))}));
-  }
 };
 
-SOBRIMEX_TEST_MAIN(WindowBaseTest)
-#include "window_base_test.moc"
+SOBRIMEX_TEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/regional.h"
+#include "desktop/regional.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -21,10 +21,10 @@
 #include <algorithm>
 
 #include "assets/artwork.h"
-#include "window_base/desktop_services.h"
-#include "window_base/error_report.h"
-#include "window_base/keyboard_return.h"
-#include "window_base/placement.h"
+#include "desktop/desktop_services.h"
+#include "desktop/error_report.h"
+#include "desktop/keyboard_return.h"
+#include "desktop/placement.h"
 
 namespace sobrimex {
 

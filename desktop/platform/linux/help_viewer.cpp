@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/platform/linux/help_viewer.h"
+#include "desktop/platform/linux/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "window_base/error_report.h"
-#include "window_base/window_system.h"
+#include "desktop/error_report.h"
+#include "desktop/window_system.h"
 
 namespace sobrimex {
 

@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "window_base/window_system.h"
+#include "desktop/window_system.h"
 
 namespace sobrimex {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/run_command.h"
+#include "app/run_command.h"
 
-#include "window_base/error_report.h"
+#include "desktop/error_report.h"
 
 namespace sobrimex {
 

@@ -18,10 +18,10 @@
 
 #include <shellapi.h>
 
-#include "window_base/desktop_services.h"
-#include "window_base/error_report.h"
-#include "window_base/platform/windows/html_help.h"
-#include "window_base/platform/windows/windows_desktop.h"
+#include "desktop/desktop_services.h"
+#include "desktop/error_report.h"
+#include "desktop/platform/windows/html_help.h"
+#include "desktop/platform/windows/windows_desktop.h"
 
 namespace sobrimex {
 

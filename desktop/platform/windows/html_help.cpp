@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/platform/windows/html_help.h"
+#include "desktop/platform/windows/html_help.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // What the program asks of the window system itself, beside the desktop services: whether
 // its connection still holds, its close requests for the main window, and the session bus
 // the desktop does (or does not) provide. Each platform
-// answers in its own way (window_base/platform/).
+// answers in its own way (desktop/platform/).
 #include <functional>
 
 class QWidget;

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "window_base/print_status.h"
+#include "desktop/print_status.h"
 
 namespace {
 

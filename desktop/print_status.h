@@ -3,7 +3,7 @@
 // The print server's answer to the job the sheet has just handed over, and whether it
 // answers at all. Qt's print
 // support sends the job without looking at that answer; each platform reads it in its
-// own way (window_base/platform/).
+// own way (desktop/platform/).
 #include <QString>
 #include <optional>
 

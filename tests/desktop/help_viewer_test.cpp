@@ -11,10 +11,10 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "desktop/desktop_services.h"
+#include "desktop/platform/linux/help_viewer.h"
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/next_modal.h"
-#include "window_base/desktop_services.h"
-#include "window_base/platform/linux/help_viewer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/keyboard_return.h"
+#include "desktop/keyboard_return.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/error_report.h"
+#include "desktop/error_report.h"
 
 #include <QWidget>
 #include <exception>

@@ -5,7 +5,7 @@
 // menu, a drag) and the clock of the lists' typed prefix.
 //
 // One object answers for the whole program. At start it is the platform's own (one
-// implementation a platform, under window_base/platform/); tests put a recording one in
+// implementation a platform, under desktop/platform/); tests put a recording one in
 // its place so no modal box, menu, drag or outside program stops them.
 #include <QString>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window_base/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 #include <QDrag>
 #include <QElapsedTimer>

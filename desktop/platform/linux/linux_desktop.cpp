@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "window_base/desktop_services.h"
-#include "window_base/platform/linux/help_viewer.h"
+#include "desktop/desktop_services.h"
+#include "desktop/platform/linux/help_viewer.h"
 
 namespace sobrimex {
 

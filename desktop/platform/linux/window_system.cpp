@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "window_base/window_system.h"
+#include "desktop/window_system.h"
 
 namespace sobrimex {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "window_base/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 class QWidget;
 
