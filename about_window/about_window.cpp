@@ -24,7 +24,7 @@
 #include "window_base/decor.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 namespace sobrimex {
 
@@ -122,7 +122,7 @@ QAccessibleInterface* FaderFactory(const QString&, QObject* object) {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  namespace settings = settings;
+  namespace texts = texts;
   static const bool readable = [] {
     InstallAccessibility();
     QAccessible::installFactory(FaderFactory);
@@ -156,7 +156,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   qualifications->setFont(FontOf(row.font));
   qualifications->SetTextColor(row.colour);
   QStringList lines;
-  for (const char* line : settings::kQualifications) lines << Utf8(line);
+  for (const char* line : texts::kQualifications) lines << Utf8(line);
   qualifications->SetLines(lines);
   qualifications->SetLineDelay(row.timing.lineDelay);
   qualifications->SetFadeDelay(row.timing.fadeDelay);

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 namespace sobrimex {
 
@@ -85,13 +85,13 @@ inline constexpr AboutComponent kRows[] = {
     {.name = "Image1", .kind = AK::Picture, .box = {16, 56, 49, 73}, .stack = 6},
     {.name = "Image2", .kind = AK::Picture, .box = {338, 56, 49, 73}, .stack = 0, .mirrored = true},
     {.name = "Label6", .kind = AK::Label, .box = {56, 72, 289, 22}, .stack = 3, .text = "Logiciel développé par le", .font = {"Arial", 16, true}, .alignment = kCentred},
-    {.name = "Label5", .kind = AK::Label, .box = {56, 96, 289, 22}, .stack = 2, .text = settings::kAuthorTitleAndName, .font = {"Arial", 21}, .colour = kLightYellow, .alignment = kCentred},
-    {.name = "Label2", .kind = AK::Label, .box = {56, 123, 289, 22}, .stack = 1, .text = settings::kAuthorProfession, .font = {"Arial", 16}, .colour = kLightYellow, .alignment = kCentred},
+    {.name = "Label5", .kind = AK::Label, .box = {56, 96, 289, 22}, .stack = 2, .text = texts::kAuthorTitleAndName, .font = {"Arial", 21}, .colour = kLightYellow, .alignment = kCentred},
+    {.name = "Label2", .kind = AK::Label, .box = {56, 123, 289, 22}, .stack = 1, .text = texts::kAuthorProfession, .font = {"Arial", 16}, .colour = kLightYellow, .alignment = kCentred},
     {.name = "TextFader1", .kind = AK::Qualifications, .box = {26, 148, 349, 25}, .stack = 4, .font = {"MS Sans Serif", 11}, .timing = {1250, 30, 4, 0}},
     {.name = "Label4", .kind = AK::Caption, .box = {60, 184, 0, 0}, .stack = 7, .text = "Site Web :", .font = kCaptionFont},
-    {.name = "AsUrlLabel3", .kind = AK::Link, .box = {143, 184, 206, 18}, .stack = 8, .text = settings::kWebSite, .font = kLinkFont, .hoverColour = kLightYellow},
+    {.name = "AsUrlLabel3", .kind = AK::Link, .box = {143, 184, 206, 18}, .stack = 8, .text = texts::kWebSite, .font = kLinkFont, .hoverColour = kLightYellow},
     {.name = "Label1", .kind = AK::Caption, .box = {74, 204, 0, 0}, .stack = 10, .text = "E mail :", .font = kCaptionFont},
-    {.name = "AsUrlLabel2", .kind = AK::Link, .box = {135, 204, 200, 18}, .stack = 9, .text = settings::kEmailAddress, .font = kLinkFont, .alignment = Qt::AlignLeft | Qt::AlignVCenter, .targetPrefix = "mailto:", .hoverColour = kLightYellow},
+    {.name = "AsUrlLabel2", .kind = AK::Link, .box = {135, 204, 200, 18}, .stack = 9, .text = texts::kEmailAddress, .font = kLinkFont, .alignment = Qt::AlignLeft | Qt::AlignVCenter, .targetPrefix = "mailto:", .hoverColour = kLightYellow},
 };
 // clang-format on
 }  // namespace about_rows

@@ -40,7 +40,7 @@
 #include "record_sheet/sheet_printer.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 namespace sobrimex {
 
@@ -144,9 +144,9 @@ constexpr Item kItems[RecordSheet::kItemCount] = {
     {"QRLabel19", Kind::Label, On::Band, 32, 942, 649, 57, Face::Heading, Align::Centre, Fill::White, "SOBRIMEX",
      std::nullopt},
     {"QRLabel11", Kind::Label, On::Band, 32, 999, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     settings::kSheetCreditLine, std::nullopt},
+     texts::kSheetCreditLine, std::nullopt},
     {"QRLabel13", Kind::Label, On::Band, 32, 1020, 649, 19, Face::Caption, Align::Centre, Fill::White,
-     settings::kSheetVersionLine, std::nullopt},
+     texts::kSheetVersionLine, std::nullopt},
 };
 
 constexpr int IndexOf(std::string_view name) {

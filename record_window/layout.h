@@ -15,7 +15,7 @@
 #include "assets/artwork.h"
 #include "estimate/record.h"
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 namespace sobrimex {
 
@@ -113,11 +113,11 @@ inline constexpr Component kRows[] = {
     {.name = "Label21", .kind = CK::Label, .box = {38, 76, 489, 33}, .text = "Evaluation de la consommation alcoolique", .font = {"Arial", 24}, .colour = kCream, .alignment = Qt::AlignLeft | Qt::AlignTop},
 
     {.name = "Label2", .kind = CK::Caption, .box = {40, 118, 63, 20}, .text = "Nom", .font = kCaptionFont},
-    {.name = "Edit3", .kind = CK::TextField, .box = {248, 118, 105, 19}, .text = settings::kSampleSurname, .accessibleName = "Nom", .upperCase = true, .newText = "", .field = RF::Surname},
+    {.name = "Edit3", .kind = CK::TextField, .box = {248, 118, 105, 19}, .text = texts::kSampleSurname, .accessibleName = "Nom", .upperCase = true, .newText = "", .field = RF::Surname},
     {.name = "Label3", .kind = CK::Caption, .box = {40, 142, 99, 20}, .text = "Prénom", .font = kCaptionFont},
-    {.name = "Edit4", .kind = CK::TextField, .box = {248, 142, 105, 19}, .text = settings::kSampleFirstName, .accessibleName = "Prénom", .newText = "", .field = RF::FirstName},
+    {.name = "Edit4", .kind = CK::TextField, .box = {248, 142, 105, 19}, .text = texts::kSampleFirstName, .accessibleName = "Prénom", .newText = "", .field = RF::FirstName},
     {.name = "Label4", .kind = CK::Caption, .box = {40, 166, 99, 20}, .text = "Date de naissance", .font = kCaptionFont},
-    {.name = "MaskEdit1", .kind = CK::DateField, .box = {248, 166, 105, 19}, .text = settings::kSampleBirthDate, .accessibleName = "Date de naissance", .newText = "", .field = RF::BirthDate},
+    {.name = "MaskEdit1", .kind = CK::DateField, .box = {248, 166, 105, 19}, .text = texts::kSampleBirthDate, .accessibleName = "Date de naissance", .newText = "", .field = RF::BirthDate},
     {.name = "Label5", .kind = CK::Caption, .box = {40, 190, 99, 20}, .text = "Date de l' examen", .font = kCaptionFont},
     {.name = "MaskEdit2", .kind = CK::DateField, .box = {248, 190, 105, 19}, .accessibleName = "Date de l'examen", .readOnly = true, .field = RF::ExamDate},
     {.name = "Label6", .kind = CK::Caption, .box = {40, 214, 87, 20}, .text = "Sexe", .font = kCaptionFont},
@@ -165,9 +165,9 @@ inline constexpr Component kRows[] = {
 
     // Drawn over the empty right end of the title's and the subtitle's boxes.
     {.name = "Image2", .kind = CK::Illustration, .box = {400, 72, 289, 393}, .accessibleName = "Illustration"},
-    {.name = "Label16", .kind = CK::Label, .box = {178, 488, 0, 22}, .text = settings::kCreditLine, .font = kFooterFont, .colour = kCream},
-    {.name = "Label26", .kind = CK::Label, .box = {240, 508, 0, 22}, .text = settings::kRightsReservedLine, .font = kFooterFont, .colour = kCream},
-    {.name = "AsUrlLabel1", .kind = CK::Link, .box = {282, 528, 227, 22}, .text = settings::kEmailAddress, .accessibleName = settings::kEmailAddress, .font = kFooterFont, .colour = kCream, .alignment = Qt::AlignCenter},
+    {.name = "Label16", .kind = CK::Label, .box = {178, 488, 0, 22}, .text = texts::kCreditLine, .font = kFooterFont, .colour = kCream},
+    {.name = "Label26", .kind = CK::Label, .box = {240, 508, 0, 22}, .text = texts::kRightsReservedLine, .font = kFooterFont, .colour = kCream},
+    {.name = "AsUrlLabel1", .kind = CK::Link, .box = {282, 528, 227, 22}, .text = texts::kEmailAddress, .accessibleName = texts::kEmailAddress, .font = kFooterFont, .colour = kCream, .alignment = Qt::AlignCenter},
 
     {.name = "FlatEdit2", .kind = CK::TextField, .box = {706, 534, 49, 20}, .focusColour = kScratchFocused, .hidden = true, .newText = "00,00", .field = RF::DistributionVolume},
     // Outside the client area: at start-up no visible field shows a caret, and Tab from

@@ -44,13 +44,13 @@
 #include "window_base/decor.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 namespace sobrimex {
 
 namespace {
 
-namespace settings = settings;
+namespace texts = texts;
 
 // No control of the window has a help context of its own, nor has the window.
 constexpr quint32 kHelpContext = 0;

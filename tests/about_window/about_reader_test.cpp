@@ -13,7 +13,7 @@
 #include "tests/support/desktop_stand_in.h"
 #include "tests/support/test_main.h"
 #include "window_base/fonts.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 using sobrimex::AboutWindow;
 
@@ -81,8 +81,8 @@ class AboutReaderTest : public QObject {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("target");
-    const QString web = QString::fromUtf8(sobrimex::settings::kWebSite);
-    const QString mail = QString::fromUtf8(sobrimex::settings::kEmailAddress);
+    const QString web = QString::fromUtf8(sobrimex::texts::kWebSite);
+    const QString mail = QString::fromUtf8(sobrimex::texts::kEmailAddress);
     QTest::newRow("web site") << "AsUrlLabel3"
                               << "Site Web :" << web;
     QTest::newRow("mail") << "AsUrlLabel2"

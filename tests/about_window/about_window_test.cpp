@@ -20,7 +20,7 @@
 #include "tests/support/desktop_stand_in.h"
 #include "window_base/decor.h"
 #include "window_base/fonts.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::TextFader;
@@ -607,9 +607,9 @@ class AboutWindowTest : public QObject {
   void clickOpensTheLinkTarget_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("target");
-    QTest::newRow("web") << "AsUrlLabel3" << QString::fromUtf8(sobrimex::settings::kWebSite);
+    QTest::newRow("web") << "AsUrlLabel3" << QString::fromUtf8(sobrimex::texts::kWebSite);
     QTest::newRow("mail") << "AsUrlLabel2"
-                          << QStringLiteral("mailto:") + QString::fromUtf8(sobrimex::settings::kEmailAddress);
+                          << QStringLiteral("mailto:") + QString::fromUtf8(sobrimex::texts::kEmailAddress);
   }
   void clickOpensTheLinkTarget() {
     QFETCH(QString, link);

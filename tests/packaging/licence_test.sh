@@ -37,9 +37,9 @@ grep -q '^License: GPL-3+$' debian/copyright && grep -q '/usr/share/common-licen
 # The program's own notices, in French: the caption's and the sheet's holder and years,
 # the record window's rights line; the help file; the metainfo; the Windows installer.
 notice="© $years les contributeurs de SOBRIMEX"
-has "the rights notice" window_base/program_settings.h "kRightsNotice = \"$notice\""
-has "the sheet's version line" window_base/program_settings.h "kSheetVersionLine = \"Version 2.2 , $notice\""
-has "the record window's rights line" window_base/program_settings.h 'kRightsReservedLine = "Licence GNU GPL 3 ou ultérieure"'
+has "the rights notice" window_base/program_texts.h "kRightsNotice = \"$notice\""
+has "the sheet's version line" window_base/program_texts.h "kSheetVersionLine = \"Version 2.2 , $notice\""
+has "the record window's rights line" window_base/program_texts.h 'kRightsReservedLine = "Licence GNU GPL 3 ou ultérieure"'
 has "the help file's holder" assets/help/limites.html "$notice"
 has "the help file's licence" assets/help/limites.html "version 3 ou (à votre choix)"
 has "the metainfo's licence" assets/org.example.sobrimex.metainfo.xml '<project_license>GPL-3.0-or-later</project_license>'

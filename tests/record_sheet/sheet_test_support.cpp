@@ -22,7 +22,7 @@
 #include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
 #include "window_base/fonts.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 using sobrimex::RecordField;
 using sobrimex::RecordSheet;
@@ -187,9 +187,9 @@ const std::vector<ExpectedLabel>& ExpectedLabels() {
       {"QRLabel34", 156.63, 230.45, 16.67, 5.29, F::Value, A::Right, QStringLiteral("g/l"), 0},
       {"QRLabel19", 18.47, 259.24, 171.71, 15.08, F::Heading, A::Centre, QStringLiteral("SOBRIMEX"), 0},
       {"QRLabel11", 18.47, 274.32, 171.71, 5.03, F::Caption, A::Centre,
-       QString::fromUtf8(sobrimex::settings::kSheetCreditLine), 0},
+       QString::fromUtf8(sobrimex::texts::kSheetCreditLine), 0},
       {"QRLabel13", 18.47, 279.88, 171.71, 5.03, F::Caption, A::Centre,
-       QString::fromUtf8(sobrimex::settings::kSheetVersionLine), 0},
+       QString::fromUtf8(sobrimex::texts::kSheetVersionLine), 0},
   };
   return labels;
 }

@@ -43,7 +43,7 @@
 #include "window_base/decor.h"
 #include "window_base/fonts.h"
 #include "window_base/looks.h"
-#include "window_base/program_settings.h"
+#include "window_base/program_texts.h"
 
 using sobrimex::AboutWindow;
 using sobrimex::Command;
@@ -208,9 +208,9 @@ class RecordFormTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     const QList<QPair<const char*, QString>> rows = {
-        {"Edit3", QString::fromUtf8(sobrimex::settings::kSampleSurname)},
-        {"Edit4", QString::fromUtf8(sobrimex::settings::kSampleFirstName)},
-        {"MaskEdit1", QString::fromUtf8(sobrimex::settings::kSampleBirthDate)},
+        {"Edit3", QString::fromUtf8(sobrimex::texts::kSampleSurname)},
+        {"Edit4", QString::fromUtf8(sobrimex::texts::kSampleFirstName)},
+        {"MaskEdit1", QString::fromUtf8(sobrimex::texts::kSampleBirthDate)},
         {"MaskEdit2", ExamDay()},
         {"FlatComboBox1", QStringLiteral("Masculin")},
         {"FlatSpinEditInteger1", QStringLiteral("170")},
@@ -1039,7 +1039,7 @@ class RecordFormTest : public QObject {
   void footerLinkOpensTheMailProgram() {
     auto* link = Find<sobrimex::AsUrlLabel>("AsUrlLabel1");
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
-    QCOMPARE(recorder.links, QStringList{"mailto:" + QString::fromUtf8(sobrimex::settings::kEmailAddress)});
+    QCOMPARE(recorder.links, QStringList{"mailto:" + QString::fromUtf8(sobrimex::texts::kEmailAddress)});
   }
 };
 

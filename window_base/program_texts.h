@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's own settings: the texts that describe the program's author and rights,
-// and the sample person preset in the record window. Neutral values.
-namespace sobrimex::settings {
+// The program's fixed texts: those that say who made it and under which rights (the
+// record window's footer, the About window, the sheet), and the sample person the record
+// window opens with. Neutral values.
+namespace sobrimex::texts {
 
 // Record window
 inline constexpr const char* kSampleSurname = "DUPONT";
@@ -33,4 +34,4 @@ inline constexpr const char* kQualifications[9] = {
 inline constexpr const char* kSheetCreditLine = "Logiciel réalisé par le projet SOBRIMEX";
 inline constexpr const char* kSheetVersionLine = "Version 2.2 , © 2024-2027 les contributeurs de SOBRIMEX";
 
-}  // namespace sobrimex::settings
+}  // namespace sobrimex::texts
