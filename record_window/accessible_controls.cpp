@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "record_window/flat_combo_box.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 #include "record_window/flat_spin_edit.h"
 #include "record_window/picture_button.h"
 #include "window_base/accessibility.h"

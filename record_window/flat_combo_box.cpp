@@ -241,7 +241,7 @@ void FlatComboBox::hidePopup() {
   update();
 }
 
-void FlatComboBox::FlatLookChanged() {
+void FlatComboBox::LookChanged() {
   setCursor(Qt::ArrowCursor);
   update();
 }

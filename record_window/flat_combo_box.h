@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QStringList>
 
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 
 namespace sobrimex {
 
-class FlatComboBox : public QComboBox, public FlatLook {
+class FlatComboBox : public QComboBox, public FlatField {
   Q_OBJECT
 
  public:
@@ -55,7 +55,7 @@ class FlatComboBox : public QComboBox, public FlatLook {
   void hidePopup() override;
 
  protected:
-  void FlatLookChanged() override;
+  void LookChanged() override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flat text field: surname, first name, the density and the result fields.
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 
 namespace sobrimex {
 

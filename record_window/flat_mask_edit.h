@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "desktop/regional.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 
 namespace sobrimex {
 

@@ -53,7 +53,7 @@ class FlatSpinButton : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     // The press first moves the keyboard focus into the field.
-    const bool focused = FlatLook::FocusFromClick(owner_);
+    const bool focused = FlatField::FocusFromClick(owner_);
     if (event->button() != Qt::LeftButton) {
       event->ignore();
       return;

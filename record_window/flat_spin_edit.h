@@ -7,7 +7,7 @@
 
 #include "desktop/regional.h"
 #include "estimate/number_text.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 
 class QTimer;
 

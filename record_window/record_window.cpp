@@ -394,7 +394,7 @@ void RecordWindow::ConnectComponents() {
 }
 
 void RecordWindow::ShowInitialState(const QDate& examDay) {
-  FieldLook(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay, regional_));
+  FieldAt(RowOf(RecordField::ExamDate))->SetText(RegionalShortDate(examDay, regional_));
   // Each list's entry of its row, chosen when the window opens, telling no one.
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (kRecordLayout[row].kind != ComponentKind::List) continue;
@@ -404,7 +404,7 @@ void RecordWindow::ShowInitialState(const QDate& examDay) {
   }
 }
 
-FlatLook* RecordWindow::FieldLook(std::size_t row) const { return FlatLookOf(widgets_[row]); }
+FlatField* RecordWindow::FieldAt(std::size_t row) const { return FlatFieldOf(widgets_[row]); }
 
 void RecordWindow::Run(Command command) {
   switch (command) {
@@ -421,14 +421,14 @@ Record RecordWindow::ReadRecord() const {
   Record::Texts texts;
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
     if (const std::optional<RecordField> field = kRecordLayout[row].field)
-      texts[IndexOf(*field)] = FieldLook(row)->Text().toStdString();
+      texts[IndexOf(*field)] = FieldAt(row)->Text().toStdString();
   }
   return Record(std::move(texts));
 }
 
 void RecordWindow::ShowWritten(const Record& record) {
   for (const RecordField field : record.Written())
-    FieldLook(RowOf(field))->SetText(QString::fromStdString(record.Text(field)));
+    FieldAt(RowOf(field))->SetText(QString::fromStdString(record.Text(field)));
 }
 
 void RecordWindow::Calculate() {
@@ -445,7 +445,7 @@ void RecordWindow::Calculate() {
 
 void RecordWindow::New() {
   for (std::size_t row = 0; row < kRecordLayoutSize; ++row) {
-    if (const char* text = kRecordLayout[row].newText) FieldLook(row)->SetText(Utf8(text));
+    if (const char* text = kRecordLayout[row].newText) FieldAt(row)->SetText(Utf8(text));
   }
   widgets_[RowOf(RecordField::Surname)]->setFocus(Qt::OtherFocusReason);
 }

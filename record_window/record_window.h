@@ -17,7 +17,7 @@
 namespace sobrimex {
 
 class AboutWindow;
-class FlatLook;
+class FlatField;
 
 class RecordWindow : public QWidget {
   Q_OBJECT
@@ -79,7 +79,7 @@ class RecordWindow : public QWidget {
   void Run(Command command);
 
   // Every field is of a flat kind, read and written through their one text interface.
-  FlatLook* FieldLook(std::size_t row) const;
+  FlatField* FieldAt(std::size_t row) const;
 
   AboutWindow& aboutWindow_;
   RecordSheet& sheet_;

@@ -16,7 +16,7 @@
 #include "desktop/error_report.h"
 #include "desktop/regional.h"
 #include "record_sheet/record_sheet.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 #include "record_window/record_window.h"
 #include "sheet_test_support.h"
 #include "tests/support/desktop_stand_in.h"
@@ -65,7 +65,7 @@ class PrintCommand : public ::testing::Test {
       auto* field = window_->findChild<QWidget*>(QString::fromLatin1(kFieldNames[i]));
       ASSERT_NE(field, nullptr) << kFieldNames[i];
       // As the program writes a field of any kind.
-      sobrimex::FlatLookOf(field)->SetText(kFields[i]);
+      sobrimex::FlatFieldOf(field)->SetText(kFields[i]);
     }
   }
   void TearDown() override {

@@ -17,7 +17,7 @@
 
 #include "desktop/error_report.h"
 #include "desktop/regional.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 #include "tests/support/desktop_stand_in.h"
 
 namespace fieldtest {

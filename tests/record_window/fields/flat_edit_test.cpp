@@ -17,8 +17,8 @@
 using sobrimex::DragBehaviour;
 using sobrimex::FlatComboBox;
 using sobrimex::FlatEdit;
+using sobrimex::FlatField;
 using sobrimex::FlatLineEdit;
-using sobrimex::FlatLook;
 using sobrimex::FlatMaskEdit;
 using sobrimex::FlatSpinEditFloat;
 using sobrimex::FlatSpinEditInteger;
@@ -48,7 +48,7 @@ QWidget* MakeField(Kind kind) {
   return nullptr;
 }
 
-FlatLook* Look(QWidget* field) {
+FlatField* Look(QWidget* field) {
   if (auto* edit = dynamic_cast<FlatLineEdit*>(field)) return edit;
   return dynamic_cast<FlatComboBox*>(field);
 }

@@ -31,7 +31,7 @@
 #include "record_sheet/record_sheet.h"
 #include "record_window/flat_combo_box.h"
 #include "record_window/flat_edit.h"
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 #include "record_window/flat_mask_edit.h"
 #include "record_window/flat_spin_edit.h"
 #include "record_window/layout.h"
@@ -115,7 +115,7 @@ QMap<QString, QString> AllTexts(RecordWindow& form) {
     if (!sobrimex::IsField(row.kind)) continue;
     auto* widget = form.findChild<QWidget*>(QString::fromLatin1(row.name));
     texts.insert(QString::fromLatin1(row.name),
-                 widget ? sobrimex::FlatLookOf(widget)->Text() : QStringLiteral("<missing>"));
+                 widget ? sobrimex::FlatFieldOf(widget)->Text() : QStringLiteral("<missing>"));
   }
   return texts;
 }
@@ -232,7 +232,7 @@ class RecordFormTest : public QObject {
     QFETCH(QString, text);
     QWidget* widget = form->findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(sobrimex::FlatLookOf(widget)->Text(), text);
+    QCOMPARE(sobrimex::FlatFieldOf(widget)->Text(), text);
     QVERIFY(recorder.errors.isEmpty());
   }
 
@@ -369,7 +369,7 @@ class RecordFormTest : public QObject {
     // The list's entry is not highlighted while its list is closed and the focus is
     // elsewhere: the focused case of a list is its highlight, which the theme pairs.
     if (focused && !qobject_cast<FlatComboBox*>(field)) FocusOn(field);
-    const QColor ground = sobrimex::FlatLookOf(field)->FieldColor(field->hasFocus());
+    const QColor ground = sobrimex::FlatFieldOf(field)->FieldColor(field->hasFocus());
     // The text's part of the field: inside the frame, left of any spin buttons or arrow.
     const QImage shot = field->grab().toImage();
     const qreal ratio = field->devicePixelRatioF();
@@ -688,7 +688,7 @@ class RecordFormTest : public QObject {
     QVERIFY(control);
     FocusOn(control);
     // Button1 is no field: it has no text to keep.
-    const sobrimex::FlatLook* look = sobrimex::FlatLookOf(control);
+    const sobrimex::FlatField* look = sobrimex::FlatFieldOf(control);
     const QString textBefore = look ? look->Text() : QString();
     F1Counter counter;
     control->installEventFilter(&counter);

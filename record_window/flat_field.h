@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the flat field kinds of the record window share: the colours of the flat frame,
-// the read-only switch and the drag mode, and the line-edit base the text, spin and
+// What the flat field kinds of the record window share: the one interface every field is
+// read and written through (its text, by the rules of its kind), the colours of the flat
+// frame, the read-only switch and the drag mode, and the line-edit base the text, spin and
 // date fields are built on (frame painting, drag start, the edit menu on right-click,
 // and the one way every text that is not a plain key press enters a field).
 #include <QClipboard>
@@ -21,13 +22,14 @@ class ScreenPixels;
 // Automatic: a left-button press starts a drag instead of placing the caret.
 enum class DragBehaviour { Manual, Automatic };
 
-// Settings of every flat kind, kept apart from the widget so the list can share them.
-class FlatLook {
+// A field of any flat kind: its text by the rules of its kind, and its look. Kept apart
+// from the widget so that the list, which is no line edit, is one too.
+class FlatField {
  public:
   static QColor DefaultColorFocused() { return QColor(255, 255, 255); }
   static QColor DefaultColorBorder() { return QColor(160, 150, 131); }  // 8623776
 
-  virtual ~FlatLook() = default;
+  virtual ~FlatField() = default;
 
   // The field's text by the rules of its kind: what it hands out, and a text written by
   // the program (a list selects the entry of that text, or none).
@@ -73,7 +75,7 @@ class FlatLook {
 
  protected:
   // Called after any setting changed, so the widget can repaint or re-configure itself.
-  virtual void FlatLookChanged() = 0;
+  virtual void LookChanged() = 0;
 
  private:
   QColor colorFlat_{255, 255, 255};
@@ -83,9 +85,9 @@ class FlatLook {
   DragBehaviour dragMode_ = DragBehaviour::Manual;
 };
 
-// The flat look of a field of any kind; null for a widget that is no field.
-FlatLook* FlatLookOf(QWidget* widget);
-const FlatLook* FlatLookOf(const QWidget* widget);
+// The field a widget is, of any kind; null for a widget that is no field.
+FlatField* FlatFieldOf(QWidget* widget);
+const FlatField* FlatFieldOf(const QWidget* widget);
 
 // Every field is one line: a text entering one from anywhere (a paste, a drop, an input
 // method, a reader) loses the line breaks at its end, as a cell copied from a
@@ -96,7 +98,7 @@ const FlatLook* FlatLookOf(const QWidget* widget);
 QString SingleLine(const QString& text);
 
 // A line edit with the flat look; base of the text, spin and date fields.
-class FlatLineEdit : public QLineEdit, public FlatLook {
+class FlatLineEdit : public QLineEdit, public FlatField {
   Q_OBJECT
 
  public:
@@ -140,7 +142,7 @@ class FlatLineEdit : public QLineEdit, public FlatLook {
     setText(text);
     setCursorPosition(0);
   }
-  void FlatLookChanged() override;
+  void LookChanged() override;
   // Extra pixels the field takes above the text line (6 for text and date fields).
   virtual int ExtraHeight() const { return 6; }
   // Room kept free at the right of the inner area (the spin buttons).

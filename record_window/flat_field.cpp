@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "record_window/flat_look.h"
+#include "record_window/flat_field.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +32,8 @@ QPointer<QWidget>& RefusedTarget() {
 }
 }  // namespace
 
-FlatLook* FlatLookOf(QWidget* widget) { return dynamic_cast<FlatLook*>(widget); }
-const FlatLook* FlatLookOf(const QWidget* widget) { return dynamic_cast<const FlatLook*>(widget); }
+FlatField* FlatFieldOf(QWidget* widget) { return dynamic_cast<FlatField*>(widget); }
+const FlatField* FlatFieldOf(const QWidget* widget) { return dynamic_cast<const FlatField*>(widget); }
 
 QString SingleLine(const QString& text) {
   const auto isLineBreak = [](char16_t c) {
@@ -55,43 +55,43 @@ QString SingleLine(const QString& text) {
   return line;
 }
 
-void FlatLook::SetColorFlat(const QColor& color) {
+void FlatField::SetColorFlat(const QColor& color) {
   colorFlat_ = color;
-  FlatLookChanged();
+  LookChanged();
 }
 
-void FlatLook::SetColorFocused(const QColor& color) {
+void FlatField::SetColorFocused(const QColor& color) {
   colorFocused_ = color;
-  FlatLookChanged();
+  LookChanged();
 }
 
-void FlatLook::SetColorBorder(const QColor& color) {
+void FlatField::SetColorBorder(const QColor& color) {
   colorBorder_ = color;
-  FlatLookChanged();
+  LookChanged();
 }
 
-void FlatLook::SetReadOnly(bool readOnly) {
+void FlatField::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
-  FlatLookChanged();
+  LookChanged();
 }
 
-void FlatLook::SetDragMode(DragBehaviour mode) {
+void FlatField::SetDragMode(DragBehaviour mode) {
   dragMode_ = mode;
-  FlatLookChanged();
+  LookChanged();
 }
 
-int FlatLook::FrameBands(const ScreenPixels& screen) {
+int FlatField::FrameBands(const ScreenPixels& screen) {
   // Whole screen pixels inside the 2 layout pixels: the panel one layout pixel in from
   // the edge of the blood alcohol field never reaches them.
   return std::max(2, static_cast<int>(2 * screen.Scale()));
 }
 
-QRect FlatLook::InnerPixels(const ScreenPixels& screen, const QRect& pixels) {
+QRect FlatField::InnerPixels(const ScreenPixels& screen, const QRect& pixels) {
   const int frame = screen.Line() + FrameBands(screen);
   return pixels.adjusted(frame, frame, -frame, -frame);
 }
 
-void FlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field) {
+void FlatField::PaintFrame(QPainter& painter, const QRect& rect, const QColor& border, const QColor& field) {
   if (rect.width() <= 0 || rect.height() <= 0) return;
   // In the screen's own pixels: on a high-density screen a line one layout pixel wide
   // must still be whole and at the very edge of the field, where a line drawn in layout
@@ -104,20 +104,20 @@ void FlatLook::PaintFrame(QPainter& painter, const QRect& rect, const QColor& bo
   screen.Ring(pixels.adjusted(line, line, -line, -line), FrameBands(screen), field);
 }
 
-void FlatLook::StartDrag(QWidget* field) { Desktop().StartDrag(field); }
+void FlatField::StartDrag(QWidget* field) { Desktop().StartDrag(field); }
 
-void FlatLook::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos) {
+void FlatField::ShowContextMenu(QWidget* field, QMenu* menu, const QPoint& globalPos) {
   if (menu != nullptr) Desktop().ShowEditMenu(field, menu, globalPos);
 }
 
-void FlatLook::NoteFocusRefused(QWidget* target) {
+void FlatField::NoteFocusRefused(QWidget* target) {
   RefusedTarget() = target;
   // The press (and the context-menu request that follows it) is handled in the current
   // dispatch; a later click is a new attempt.
   QTimer::singleShot(0, [] { RefusedTarget() = nullptr; });
 }
 
-bool FlatLook::FocusFromClick(QWidget* field) {
+bool FlatField::FocusFromClick(QWidget* field) {
   if (field == nullptr) return false;
   // Refused already during this click (the toolkit's own focus move on the press).
   if (RefusedTarget() == field) return false;
@@ -132,7 +132,7 @@ FlatLineEdit::FlatLineEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setAttribute(Qt::WA_MacShowFocusRect, false);
   SetRightReserve(0);
-  FlatLookChanged();
+  LookChanged();
 }
 
 QSize FlatLineEdit::sizeHint() const {
@@ -190,7 +190,7 @@ void FlatLineEdit::SetRightReserve(int pixels) {
   setTextMargins(3, 3, 3 + rightReserve_, 3);
 }
 
-void FlatLineEdit::FlatLookChanged() {
+void FlatLineEdit::LookChanged() {
   if (!applied_ || appliedDragMode_ != DragMode() || appliedReadOnly_ != ReadOnly()) {
     if (isReadOnly() != ReadOnly()) setReadOnly(ReadOnly());
     // A field that starts a drag on a left press never takes the focus from a click;
