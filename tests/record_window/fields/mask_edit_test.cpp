@@ -95,6 +95,18 @@ class MaskEditTest : public QObject {
     QVERIFY(!field.Modified());
   }
 
+  // A field fits its texts with the date separator in force when it fits them: settings
+  // re-read in place after the field was made are the ones it follows.
+  void followsTheRegionalSettingsItWasHanded() {
+    FlatMaskEdit field(fieldtest::FieldRegion());
+    field.SetText("5/3/2024");
+    QCOMPARE(field.text(), "_5/_3/2024");
+    fieldtest::FieldRegion() = sobrimex::RegionalSettingsOf(QLocale(QLocale::German, QLocale::Germany));
+    field.SetText("5.3.2024");
+    QCOMPARE(field.text(), "_5._3.2024");
+    QCOMPARE(field.Text(), " 5. 3.2024");
+  }
+
   // The mask's "/" is the system's date separator.
   void otherDateSeparator() {
     fieldtest::FieldRegion() = sobrimex::RegionalSettingsOf(QLocale(QLocale::German, QLocale::Germany));
