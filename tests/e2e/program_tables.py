@@ -42,7 +42,7 @@ def layout_rows():
 
 ROWS = layout_rows()
 # The program's name, the title of its windows and boxes.
-TITLE = _source(r'kApplicationTitle = "([^"]+)"', "the application title", ["window_base", "shell"])[1]
+TITLE = _source(r'kApplicationTitle = "([^"]+)"', "the application title", ["desktop", "window_base", "app", "shell"])[1]
 # The record window's client area.
 RECORD_SIZE = tuple(int(_source(rf"kClient{side} = (\d+);", f"the record window's client {side.lower()}",
                                 ["record_window"])[1]) for side in ("Width", "Height"))
