@@ -32,6 +32,11 @@ if [ -f "$tarball" ]; then echo "$tarball"; exit 0; fi
 
 command -v mmdebstrap >/dev/null || { echo "mmdebstrap not found (package mmdebstrap)" >&2; exit 1; }
 mkdir -p "$cache"
+# One maker at a time: a second caller (the test command makes the roots ahead, the
+# package stage asks for them) waits, then takes the finished tarball.
+exec 9>>"$cache/debian-$number-build.lock"
+flock -x 9
+if [ -f "$tarball" ]; then echo "$tarball"; exit 0; fi
 partial="$tarball.partial"
 rm -f "$partial"
 # apt-get satisfy takes the field as written, version constraints and all. No apt lists

@@ -32,6 +32,15 @@ in_root() {
 logs=$root/build-logs
 mkdir -p "$logs"
 
+# The package stages' build roots, made ahead while the first stages build: making one is
+# mostly waiting for the archive. The stages wait for them, or make them if this failed.
+roots_ahead=()
+for suite in bookworm trixie; do
+  $SUDO env ${SOBRIMEX_CACHE:+SOBRIMEX_CACHE=$SOBRIMEX_CACHE} bash scripts/debian-root.sh "$suite" \
+    >"$logs/build-root-$suite.log" 2>&1 &
+  roots_ahead+=($!)
+done
+
 # Debian 13 beside Debian 12: the program and every test of its native workflow, built
 # against that release's Qt in its own clean root, then the Debian 13 package built, and
 # installed and tried in another clean root, while the Debian 12 stages run. Its exit code
@@ -84,6 +93,7 @@ else
   echo "debian13 package: FAILED (log: $logs/debian13-package.log)"
   status=1
 fi
+wait "${roots_ahead[@]}" 2>/dev/null
 echo
 if [ "$status" -eq 0 ]; then echo "Every stage passed, on Debian 12 and Debian 13."; else echo "Some stage failed."; fi
 exit "$status"
