@@ -28,6 +28,14 @@ void KeepToTheSessionBusProvided();
 // nothing is watched.
 void WatchCloseRequestsUnderModal(QWidget* window, std::function<void()> onClose);
 
+// To be called once the application object is made. A character the keyboard composed
+// (a dead key, then a letter) that a window system hands over as the press of a key
+// with no code of its own, and never releases (wine), would be taken by the toolkit for
+// that key held down: every later composed character would come out as the first one.
+// Such a character is handed to the program as the character alone. Elsewhere, nothing
+// is changed.
+void TakeComposedCharactersAsTyped();
+
 // Brings the shown windows of another process (the help viewer this program started)
 // in front of the others and gives them the keyboard: through the window manager where
 // one runs, else directly. Returns false when that process shows no window the platform

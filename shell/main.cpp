@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   sobrimex::DisplayGuard displayGuard;
   sobrimex::Application app(argc, argv);
   displayGuard.Release();
+  sobrimex::TakeComposedCharactersAsTyped();
   sobrimex::InstallQtTranslations(app);
   QCoreApplication::setApplicationName(QStringLiteral("sobrimex"));
   QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));

@@ -76,6 +76,9 @@ void WatchCloseRequestsUnderModal(QWidget* window, std::function<void()> onClose
   QCoreApplication::instance()->installNativeEventFilter(filter.get());
 }
 
+// Composed characters come as text of their own from the input method.
+void TakeComposedCharactersAsTyped() {}
+
 void KeepToTheSessionBusProvided() {
   if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
   // The user's bus of a systemd session, which the bus library finds by itself.

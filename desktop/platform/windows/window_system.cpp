@@ -37,6 +37,21 @@ class CloseRequestFilter : public QAbstractNativeEventFilter {
   std::function<void()> onClose_;
 };
 
+// A key press with no key code of its own (VK_NONAME) carries a composed character and
+// gets no release. Translated here, and never dispatched as a key press, it reaches the
+// window as its character message alone: Qt keeps no key held for it, and the text is
+// the character's.
+class ComposedCharacterFilter : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "windows_generic_MSG") return false;
+    const auto* msg = static_cast<const MSG*>(message);
+    if (msg->message != WM_KEYDOWN || msg->wParam != VK_NONAME) return false;
+    TranslateMessage(msg);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool WindowSystemConnectionLost() { return false; }
@@ -50,6 +65,12 @@ void WatchCloseRequestsUnderModal(QWidget* window, std::function<void()> onClose
   if (filter) QCoreApplication::instance()->removeNativeEventFilter(filter.get());
   filter = std::make_unique<CloseRequestFilter>(window, std::move(onClose));
   QCoreApplication::instance()->installNativeEventFilter(filter.get());
+}
+
+void TakeComposedCharactersAsTyped() {
+  if (QCoreApplication::instance() == nullptr) return;
+  static ComposedCharacterFilter filter;
+  QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
 // The HTML Help viewer keeps one window of its own and brings it forward by itself.
