@@ -4,7 +4,9 @@ input (xdotool) like a person would: the silent install for all users, the progr
 its installed place, its window, a field's edit menu in French, an estimate, printing
 through wine's spooler, the About window, the help viewer, the uninstaller refusing while
 the program runs, the quit question and the silent uninstall; then the install for the
-user alone and the MSI package, each installed, started and removed.
+user alone and the MSI package, each installed, started and removed; and the program
+from the build's install folder on a French keyboard (dead keys), with texts pasted from
+another program, the wheel over a list, a print server that hangs, then at 192 dpi.
 
 Options: --tool installer=PATH (the MSI package is the one beside it, sobrimex-2.2.msi),
 --tool icon=PATH (the program's 32 x 32 icon picture, compared with the window's icon),
@@ -300,19 +302,22 @@ class Session:
         self.check.among(accessible, texts, got)
 
     # --- the program
-    def start_installed(self, folder, folder_win, what):
-        """The installed program started as the Start menu starts it (in its folder); its
-        record window and its first result."""
-        self.program = self.launch(None, dict(self.wine.vars, DISPLAY=self.x.name),
+    def start_installed(self, folder, folder_win, what, env=None, size=RECORD_SIZE):
+        """The installed program started as the Start menu starts it (in its folder), with
+        env added to its environment; its record window (of that size on the screen) and,
+        at the usual size, its first result."""
+        self.program = self.launch(None, dict(self.wine.vars, DISPLAY=self.x.name, **(env or {})),
                                    command=["wine", folder_win + "\\sobrimex.exe"], cwd=folder,
                                    log_name=f"program-{what}.log", real_clock=True)
         try:
-            self.win = wait_until(lambda: self.named(TITLE, RECORD_SIZE), f"{what}: the record window", 60)
+            self.win = wait_until(lambda: self.named(TITLE, size), f"{what}: the record window", 60)
         except WaitTimeout:
-            self.check(f"{what}: the program started from {folder_win}", False, self.program.log())
+            self.check(f"{what}: the program started from {folder_win}", False,
+                       f"{self.x.windows()}\n{self.program.log()}")
             return False
         self.check(f"{what}: the program started from {folder_win}", True)
-        self.expect("Alcoolémie", shared_checks.FIRST_RESULTS["Alcoolémie"], 20)
+        if size == RECORD_SIZE:
+            self.expect("Alcoolémie", shared_checks.FIRST_RESULTS["Alcoolémie"], 20)
         return True
 
     def answer(self, key, shot=None):
@@ -666,3 +671,164 @@ def test_msi_package(session, wine, installer, check):
     wine.settle()
     s.expect_removed("MSI", wine.install_dir, entry, product_key or r"HKLM\Software\SOBRIMEX", files)
     s.no_menu_entries()
+
+
+# The composed characters typed under wine, from a table of the run's own (wine composes
+# dead keys through the X input method), so that nothing depends on the machine's tables.
+# Each entry names its key symbol too, as the system's tables do: wine then hands the
+# character over as a key press.
+COMPOSE = """\
+<dead_circumflex> <a> : "â" acircumflex
+<dead_circumflex> <i> : "î" icircumflex
+<dead_circumflex> <o> : "ô" ocircumflex
+<dead_diaeresis> <e> : "ë" ediaeresis
+"""
+# The program's wait for the print server (kPrintServerWait of record_sheet/record_sheet.h),
+# and what a loaded machine and wine may add to it before the report is on the screen.
+PRINT_SERVER_WAIT = 30
+REPORT_MARGIN = 30
+# At 192 dots per inch the record window has twice as many pixels each way.
+DENSE_RECORD_SIZE = (RECORD_SIZE[0] * 2, RECORD_SIZE[1] * 2)
+
+
+def error_report(s):
+    """The program's error report: a window named as the record window, of another size."""
+    return next((w for w in s.x.windows() if w["name"] == TITLE and (w["width"], w["height"]) != RECORD_SIZE), None)
+
+
+def test_keyboard_clipboard_wheel_print_server_and_density(session, wine, installer, print_server, scratch, check):
+    """The program from its build's install folder, under wine, on a French keyboard: dead
+    keys, texts pasted from another program, the wheel over a list, a print server that
+    hangs; then started again at 192 dots per inch."""
+    from test_print_server_hung import cover, pixels
+    s, x = session, session.x
+    folder = os.path.join(os.path.dirname(installer[0]), "stage", "SOBRIMEX")
+    folder_win = wine.windows_path(folder)
+    x.run("setxkbmap", "-display", x.name, "fr")
+    layout = x.run("setxkbmap", "-display", x.name, "-query")
+    check("the X keyboard map is French", any(line.split() == ["layout:", "fr"] for line in layout.splitlines()),
+          layout)
+    compose = os.path.join(scratch, "Compose")
+    with open(compose, "w", encoding="utf-8") as f:
+        f.write(COMPOSE)
+    if not s.start_installed(folder, folder_win, "build", env={"XCOMPOSEFILE": compose}):
+        return
+
+    # --- Dead keys: every composed letter is its own, in capitals in the surname; the
+    # spin fields refuse them. The first composed letter of the run comes before.
+    s.focus()
+    s.click(field_point("Nom"))
+    s.keys("ctrl+a", "dead_circumflex", "a")
+    s.expect("Nom", "Â")
+    s.keys("ctrl+a", "a", "b", "dead_circumflex", "o", "c")
+    s.expect("Nom", "ABÔC")
+    s.keys("ctrl+a", "B", "e", "n", "o", "dead_circumflex", "i", "t")
+    s.expect("Nom", "BENOÎT")
+    s.click(field_point("Poids"))
+    s.keys("ctrl+a", "7", "0", "comma", "5", "dead_circumflex", "a", "dead_diaeresis", "e")
+    s.expect("Poids", "70,5")
+    s.click(field_point("Volume ingéré"))
+    s.keys("End", "dead_circumflex", "o")
+    s.expect("Volume ingéré", "250")
+
+    # --- Texts pasted from another program (the X clipboard, which wine hands to the
+    # program's clipboard): a cell's line break is no second line, letters become capitals.
+    s.set_clip("80\n")
+    s.click(field_point("Poids"))
+    s.keys("ctrl+a", "ctrl+v")
+    s.expect("Poids", "80")
+    s.set_clip("martin")
+    s.click(field_point("Nom"))
+    s.keys("ctrl+a", "ctrl+v")
+    s.expect("Nom", "MARTIN")
+
+    # --- The wheel over the sex list while the caret is in Nom leaves the list as it is.
+    sex_x, sex_y = field_point("Sexe")
+    for button in (5, 4, 5):  # down, up, down: one notch each
+        s.click((sex_x, sex_y), button)
+    # A key typed after the notches: once Nom shows it, the program has had the wheel too.
+    s.keys("End", "z")
+    s.expect("Nom", "MARTINZ")
+    s.keys("End", "BackSpace")
+    s.expect("Nom", "MARTIN")
+    # Calculer on 80 kg and Masculin: no error report (the pasted weight is one line).
+    s.click(picture_point("Calculate"))
+    s.expect("Alcoolémie", "0,0892857142857143", 10)
+    check("no error report after Calculer", error_report(s) is None, str(s.x.windows()))
+    # The wheel over the list that has the keyboard turns it (back two stops from Poids):
+    # the wheel reaches the program, and Calculer reads Féminin.
+    s.click(field_point("Poids"))
+    s.keys("shift+Tab", "shift+Tab")
+    s.click((sex_x, sex_y), 5)
+    s.click(picture_point("Calculate"))
+    shared_checks.typed_record_results(check, s.expect)
+
+    # --- Imprimer while the print server hangs: the window repaints and answers, the
+    # report comes once the program's wait is over, the record is as it was.
+    record_fields = ("Nom", "Poids", "Alcoolémie")
+    before = {name: s.read(name) for name in record_fields}
+    cx, cy, cw, ch = next(r["box"] for r in ROWS.values() if r["command"] == "Calculate")
+    still = (s.win["x"] + cx, s.win["y"] + cy, cw, ch)
+    still_pixels = pixels(x, still)
+    print_server.hang()
+    s.click(picture_point("Print"))
+    s.answer("Return", "08-print-question-server-hung")
+    over = cover(x, still)
+    wait_until(lambda: pixels(x, still) != still_pixels, "the covering window is on the screen", 5)
+    over.destroy()
+    x.display.sync()
+    try:
+        wait_until(lambda: pixels(x, still) == still_pixels, "the record window repaints", 10)
+        check("the record window repaints while the print server does not answer", True)
+    except WaitTimeout as error:
+        check("the record window repaints while the print server does not answer", False, str(error))
+    check.equal("the surname read while the print server does not answer", "MARTIN", s.read("Nom"))
+    check("the error report waits for the program's wait", error_report(s) is None)
+    try:
+        box = wait_until(lambda: error_report(s), "the error report at the end of the program's wait",
+                         PRINT_SERVER_WAIT + REPORT_MARGIN)
+        s.shot("09-print-server-hung", box)
+        check.equal("error message", "Le serveur d'impression « Spouleur d'impression » ne répond pas.",
+                    x.read_error_report(box))
+    except WaitTimeout as error:
+        check(str(error), False)
+    check.equal("the record after the report", before, {name: s.read(name) for name in record_fields})
+
+    # The server answers again: the print given up sends nothing; the next one prints its
+    # sheet, the one job of the queue.
+    print_server.wake()
+    s.focus()
+    s.click(picture_point("Print"))
+    s.answer("Return")
+    try:
+        wait_until(lambda: shared_checks.find_sheet(print_server.pdf_dir, "MARTIN"), "the woken server's sheet", 90)
+        wait_until(lambda: not print_server.jobs("PDF", "not-completed"), "the queue has dealt with every job", 30)
+        # What the print given up could still send comes within the same wait.
+        check.equal("jobs of the queue", 1, len(print_server.jobs("PDF", "all")))
+        check.equal("sheets printed", 1, len([n for n in os.listdir(print_server.pdf_dir) if n.endswith(".pdf")]))
+    except WaitTimeout as error:
+        check(str(error), False)
+    s.quit()
+
+    # --- 192 dots per inch on a 1280 x 1024 screen: the window, larger than the screen,
+    # keeps its top-left corner in the free area, and the pictures' keys reach them.
+    wine.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f")
+    wine.settle()
+    if not s.start_installed(folder, folder_win, "192 dpi", size=DENSE_RECORD_SIZE):
+        return
+    x.shot(x.root.id, os.path.join(s.shots, "10-192-dpi.png"))
+    check.equal("the window at 192 dpi: its top-left corner", (0, 0), (s.win["x"], s.win["y"]))
+    s.keys("ctrl+i")
+    try:
+        about = wait_until(lambda: s.named(" A propos"), "Ctrl+I opens the About window at 192 dpi", 10)
+        check("the About window is on the screen at 192 dpi",
+              about["x"] >= 0 and about["y"] >= 0 and about["x"] + about["width"] <= SCREEN[0]
+              and about["y"] + about["height"] <= SCREEN[1], str(about))
+        s.click((about["width"] // 2, about["height"] // 2), 3, about)
+        check("a right-click closed the About window", s.gone(about["id"], 10, "the About window closes"))
+    except WaitTimeout as error:
+        check(str(error), False, str(s.x.windows()))
+    s.keys("ctrl+q")
+    s.answer("Return")
+    shared_checks.exit_code(check, s.program, 30)
+    wine.settle()
