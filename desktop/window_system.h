@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the window system itself, beside the desktop services: whether
-// its connection still holds, its close requests for the main window, and the session bus
-// the desktop does (or does not) provide. Each platform
+// its connection still holds, its close requests for the main window, the session bus
+// the desktop does (or does not) provide, and how composed characters reach the
+// program. Each platform
 // answers in its own way (desktop/platform/).
 #include <functional>
 
