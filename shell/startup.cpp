@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "desktop/message_filter.h"
 #include "desktop/window_system.h"
 
 namespace sobrimex {
@@ -177,17 +178,13 @@ void GuardHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 // While the program runs: Qt says the display connection broke, in English, and ends.
 // The line is said in French instead, and the program ends with exit code 1.
-QtMessageHandler runningPreviousHandler = nullptr;
-void RunningHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+bool TakeLostConnection(QtMsgType type, const QMessageLogContext&, const QString&) {
   if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && WindowSystemConnectionLost()) {
     WriteLine(QStringLiteral("SOBRIMEX 2.2 s'arrête : la connexion à l'affichage graphique « %1 » est perdue.")
                   .arg(qEnvironmentVariable("DISPLAY")));
     std::_Exit(kStartupFailureExitCode);
   }
-  if (runningPreviousHandler != nullptr)
-    runningPreviousHandler(type, context, text);
-  else
-    qt_message_output(type, context, text);
+  return false;
 }
 
 }  // namespace
@@ -211,7 +208,7 @@ void DisplayGuard::Release() {
                                      m.category.isNull() ? nullptr : m.category.constData());
     qt_message_output(m.type, context, m.text);
   }
-  if (QCoreApplication::instance() != nullptr) runningPreviousHandler = qInstallMessageHandler(RunningHandler);
+  if (QCoreApplication::instance() != nullptr) MessageFilter<TakeLostConnection>::Install();
 }
 
 QString StartupFailureText(const std::exception& failure) {

@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "desktop/message_filter.h"
 #include "desktop/platform/windows/spooler_state.h"
 #include "desktop/print_status.h"
 
@@ -117,29 +118,22 @@ bool& DocumentNotTaken() {
   return notTaken;
 }
 
-QtMessageHandler watchedHandler = nullptr;
-
 // Qt's Windows print engine ends the document with EndDoc and says only this when the
 // spooler does not take it; the error report says it in the user's terms instead.
-void WatchHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtCriticalMsg && text.startsWith(QLatin1String("QWin32PrintEngine::end: EndDoc failed"))) {
-    DocumentNotTaken() = true;
-    return;
-  }
-  if (watchedHandler != nullptr)
-    watchedHandler(type, context, text);
-  else
-    qt_message_output(type, context, text);
+bool TakeDocumentNotTaken(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtCriticalMsg || !text.startsWith(QLatin1String("QWin32PrintEngine::end: EndDoc failed"))) return false;
+  DocumentNotTaken() = true;
+  return true;
 }
 
 }  // namespace
 
 PrintJobWatch::PrintJobWatch() {
   DocumentNotTaken() = false;
-  watchedHandler = qInstallMessageHandler(WatchHandler);
+  MessageFilter<TakeDocumentNotTaken>::Install();
 }
 
-PrintJobWatch::~PrintJobWatch() { qInstallMessageHandler(watchedHandler); }
+PrintJobWatch::~PrintJobWatch() { MessageFilter<TakeDocumentNotTaken>::Remove(); }
 
 std::optional<QString> LastPrintJobRefusal() {
   using namespace windows;
