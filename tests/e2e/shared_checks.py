@@ -129,4 +129,7 @@ def exit_code(check, program, timeout=20):
     except WaitTimeout as error:
         check("the program ends after Oui", False, str(error))
         return
-    check.equal("exit code after Oui", 0, code)
+    # A program that fails on its way out says why on its standard error, if anywhere:
+    # the report carries its last lines.
+    check("exit code after Oui", code == 0,
+          "" if code == 0 else f"expected 0, got {code!r}; the program's last lines:\n{program.log(20)}")
