@@ -57,12 +57,13 @@ int main(int argc, char** argv) {
     sobrimex::WatchCloseRequestsUnderModal(recordWindow.get(), [] { QCoreApplication::exit(0); });
   });
   // The record window first, since it holds the others; it closes any help viewer it
-  // opened.
+  // opened. Then what the windows' ends queued, while Qt is whole.
   const auto destroyAll = [&] {
     recordWindow.reset();
     sheet.reset();
     aboutWindow.reset();
     regional.reset();
+    sobrimex::RunQueuedSteps();
   };
   if (!started) {
     destroyAll();

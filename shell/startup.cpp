@@ -211,6 +211,13 @@ void DisplayGuard::Release() {
   if (QCoreApplication::instance() != nullptr) MessageFilter<TakeLostConnection>::Install();
 }
 
+void RunQueuedSteps() {
+  // Each pass delivers what was queued before it began; the clock's stop is two steps
+  // deep, the other passes take what those steps queue.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) QCoreApplication::sendPostedEvents();
+}
+
 QString StartupFailureText(const std::exception& failure) {
   return QStringLiteral("Exception %1 : %2").arg(FailureKind(failure), QString::fromUtf8(failure.what()));
 }

@@ -32,6 +32,13 @@ class DisplayGuard {
   void Release();
 };
 
+// Runs what Qt has queued on the window thread, and what that queues in turn, before the
+// application object goes. An animation that ends with its window (a style's fade, a
+// default button's glow) stops Qt's animation clock only through queued steps; a clock
+// left running is torn down after Qt itself as a Windows program ends, and the program
+// aborts on its way out.
+void RunQueuedSteps();
+
 // Runs the start-up steps. Returns true when they all ran; after a failure, shows the box
 // (modal, until OK) and returns false.
 bool RunStartup(const std::function<void()>& steps);
