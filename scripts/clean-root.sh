@@ -6,20 +6,26 @@
 # person installs stays for the next. The machine's own packages decide nothing in
 # there; a tool the list does not install is missing.
 #   bash scripts/clean-root.sh SUITE COMMAND [ARGUMENT...]    (SUITE: bookworm, trixie,
-#                                                              bookworm-arm64)
+#                               bookworm-arm64, trixie-arm64, bookworm-arm64-only, ...)
 # A suite named RELEASE-ARCH is that release with the architecture ARCH added beside the
-# machine's, and that list's packages of ARCH (the ARM64 cross build's root).
+# machine's, and that list's packages of ARCH (the ARM64 cross build's root). One named
+# RELEASE-ARCH-only is a root of ARCH alone, every program of it run by the emulator the
+# caller registered with binfmt_misc (tests/arm64/binfmt.sh).
 # The work tree (this script's) and the cache are seen in the root at their own paths;
 # the root has its own /proc, /dev/shm, /tmp and /run, and the machine's /dev.
 # SOBRIMEX_CACHE  cache root (default /var/cache/sobrimex)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${SOBRIMEX_CACHE:-/var/cache/sobrimex}
-suite=${1:?a Debian suite: bookworm, trixie or bookworm-arm64}
+suite=${1:?a Debian suite: bookworm, trixie, bookworm-arm64, trixie-arm64, bookworm-arm64-only or trixie-arm64-only}
 shift
 release=${suite%%-*}
 arches=$(dpkg --print-architecture)
-[ "$release" = "$suite" ] || arches+=",${suite#*-}"
+case "$suite" in
+  "$release") ;;
+  *-only) arches=${suite#*-} arches=${arches%-only} ;;
+  *) arches+=",${suite#*-}" ;;
+esac
 [ "$#" -gt 0 ] || { echo "no command to run in the $suite root" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "clean-root.sh needs root (it makes and enters a Debian root)" >&2; exit 1; }
 for tool in mmdebstrap unshare chroot mount; do

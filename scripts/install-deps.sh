@@ -5,9 +5,11 @@
 #   bash scripts/install-deps.sh                  # installs what is missing
 #   bash scripts/install-deps.sh --list [SUITE]   # prints the list for a Debian suite
 #                                                 # (default: the machine's)
-# A suite named SUITE-ARCH (bookworm-arm64) is that suite's list with the packages the
-# program's cross build for ARCH needs, of that architecture (multiarch, beside the
-# machine's own): scripts/clean-root.sh adds ARCH to such a root.
+# A suite named SUITE-ARCH (bookworm-arm64, trixie-arm64) is that suite's list with the
+# packages the program's cross build for ARCH needs, of that architecture (multiarch,
+# beside the machine's own): scripts/clean-root.sh adds ARCH to such a root. A suite named
+# SUITE-ARCH-only (bookworm-arm64-only, trixie-arm64-only) is a root of ARCH alone, entered
+# under its emulator: what the installed package's session needs there.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -34,7 +36,21 @@ PACKAGES=(
 # dpkg-buildpackage -a arm64 needs besides.
 ARM64_PACKAGES=(
   qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libc6-dev:arm64
-  debhelper build-essential
+  debhelper build-essential arch-test
+)
+# The static qemu-aarch64 that runs a whole arm64 root (binfmt_misc, the F flag): Debian
+# 12 has it in a package of its own; Debian 13's qemu-user is static itself.
+ARM64_EMULATOR_BOOKWORM=(qemu-user-static)
+# An arm64 root the package is installed and tried in: the servers, the accessibility
+# reader, the checks' tools and the package's own dependencies that take long to unpack
+# under the emulator (apt-get brings the rest).
+ARM64_ONLY_PACKAGES=(
+  python3 python3-pytest python3-pyatspi python3-xlib at-spi2-core dbus dbus-x11
+  xvfb xauth x11-utils x11-apps x11-xkb-utils xkb-data xdotool imagemagick xclip
+  cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
+  fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core tesseract-ocr tesseract-ocr-fra
+  xchm desktop-file-utils appstream man-db dpkg-dev lintian file procps psmisc util-linux mount
+  iproute2 ca-certificates locales qt6-qpa-plugins qt6-translations-l10n qt6-wayland
 )
 
 suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }
@@ -43,7 +59,9 @@ if [ "${1:-}" = "--list" ]; then
   suite=${2:-$(suite_of_machine)}
   case "$suite" in
     bookworm | trixie) printf '%s\n' "${PACKAGES[@]}" ;;
-    bookworm-arm64) printf '%s\n' "${PACKAGES[@]}" "${ARM64_PACKAGES[@]}" ;;
+    bookworm-arm64) printf '%s\n' "${PACKAGES[@]}" "${ARM64_PACKAGES[@]}" "${ARM64_EMULATOR_BOOKWORM[@]}" ;;
+    trixie-arm64) printf '%s\n' "${PACKAGES[@]}" "${ARM64_PACKAGES[@]}" ;;
+    bookworm-arm64-only | trixie-arm64-only) printf '%s\n' "${ARM64_ONLY_PACKAGES[@]}" ;;
     *) echo "no package list for Debian $suite" >&2; exit 1 ;;
   esac
   exit 0
