@@ -9,7 +9,10 @@
 #   packaging/build-deb.sh [SUITE [OUT_FOLDER]]
 #
 # SUITE is bookworm (Debian 12, the default) or trixie (Debian 13); OUT_FOLDER defaults to
-# build-deb for bookworm, build-deb13 for trixie. It gets the source package (.dsc,
+# build-deb for bookworm, build-deb13 for trixie. SUITE bookworm-arm64 or trixie-arm64 is
+# that release's package for arm64, cross-built as Debian's builders do it
+# (dpkg-buildpackage -a arm64 without the tests, in the cross root of scripts/
+# debian-root.sh), into build-deb-arm64 or build-deb13-arm64. OUT_FOLDER gets the source package (.dsc,
 # .orig.tar.xz, .debian.tar.xz), the binary packages, the .buildinfo and .changes files and
 # the build's log. Prints the path of sobrimex_<version>_<arch>.deb on its last line.
 # The files of the sources are dated as debian/changelog's last entry, the same for every
@@ -23,11 +26,20 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 suite=${1:-bookworm}
-case "$suite" in
+release=${suite%%-*}
+case "$release" in
   bookworm) default_out=$root/build-deb ;;
   trixie) default_out=$root/build-deb13 ;;
   *) echo "[build-deb] no Debian package for the suite $suite (bookworm or trixie)" >&2; exit 1 ;;
 esac
+arch=$(dpkg --print-architecture)
+cross=()
+if [ "$release" != "$suite" ]; then
+  arch=${suite#*-}
+  default_out+=-$arch
+  cross=(-a "$arch" -Pnocheck)
+  DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck"
+fi
 out=$(realpath -m "${2:-$default_out}")
 jobs=${SOBRIMEX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 8 ] && jobs=8
@@ -39,10 +51,9 @@ log() { printf '[build-deb] %s\n' "$*" >&2; }
 source_name=$(sed -n '1s/^\([^ ]*\) .*/\1/p' "$root/debian/changelog")
 unstable_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 upstream=${unstable_version%-*}
-full_version=$(bash "$root/packaging/debian-release.sh" version "$suite")
-arch=$(dpkg --print-architecture)
+full_version=$(bash "$root/packaging/debian-release.sh" version "$release")
 sources_epoch=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
-SOURCE_DATE_EPOCH=$(bash "$root/packaging/debian-release.sh" changelog "$suite" | dpkg-parsechangelog -l - -S Timestamp)
+SOURCE_DATE_EPOCH=$(bash "$root/packaging/debian-release.sh" changelog "$release" | dpkg-parsechangelog -l - -S Timestamp)
 export SOURCE_DATE_EPOCH
 # Whatever the caller's umask, the files this script makes, and the folders tar makes
 # while unpacking, have the same modes; the build's own umask is SOBRIMEX_UMASK.
@@ -73,14 +84,14 @@ cp "$orig" "$inside/"
 tar -xf "$orig" -C "$inside"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard -- debian | tar --create --null --files-from=- --mode='go-w,a+rX' --mtime="@$sources_epoch") |
   tar -xf - -C "$inside/${source_name}-${upstream}"
-bash "$root/packaging/debian-release.sh" apply "$suite" "$inside/${source_name}-${upstream}"
+bash "$root/packaging/debian-release.sh" apply "$release" "$inside/${source_name}-${upstream}"
 # The tree as dpkg-source -x would leave it: the folders tar made while unpacking (it
 # lists only files) take the modes a checkout gives them, which the source package
 # records.
 find "$inside/${source_name}-${upstream}" -type d -exec chmod 0755 {} +
 find "$inside/${source_name}-${upstream}" -exec touch -h -d "@$sources_epoch" {} +
 
-log "dpkg-buildpackage of $full_version in the $suite root (no network, $jobs jobs, umask $build_umask, in $build_path)"
+log "dpkg-buildpackage of $full_version for $arch in the $suite root (no network, $jobs jobs, umask $build_umask, in $build_path)"
 # A network namespace of its own, as Debian's builders give: only the loopback, up (the
 # build-time tests talk to servers of their own on it). The mount and process namespaces
 # end with the build, and /proc with them. The root is a mount point of its own, as a
@@ -91,7 +102,7 @@ unshare --net --mount --pid --fork --kill-child \
   PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LANG=C.UTF-8 \
   SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" \
   /bin/sh -c "mount -t proc proc /proc && umask $build_umask && cd '$build_path/${source_name}-${upstream}' &&
-    dpkg-buildpackage -us -uc -sa" >"$out/build.log" 2>&1
+    dpkg-buildpackage -us -uc -sa ${cross[*]}" >"$out/build.log" 2>&1
 status=$?
 set -e
 cp "$inside"/*.dsc "$inside"/*.tar.xz "$inside"/*.deb "$inside"/*.buildinfo "$inside"/*.changes "$out/" 2>/dev/null || true

@@ -7,18 +7,25 @@
 # network.
 #   bash scripts/debian-root.sh [SUITE]    # bookworm (default) or trixie; prints the
 #                                          # tarball's path on its last line
+# A suite named RELEASE-ARCH (bookworm-arm64, trixie-arm64) is the root a package for ARCH
+# is cross-built in, as Debian's builders do it: the release's cross compiler for ARCH and
+# the build dependencies of ARCH (those marked :native of the machine's), without the
+# tests' (the nocheck profile).
 # SOBRIMEX_CACHE  cache root (default /var/cache/sobrimex)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${SOBRIMEX_CACHE:-/var/cache/sobrimex}
 suite=${1:-bookworm}
-case "$suite" in
+release=${suite%%-*}
+host_arch=$(dpkg --print-architecture)
+[ "$release" = "$suite" ] || host_arch=${suite#*-}
+case "$release" in
   bookworm) number=12 ;;
   trixie) number=13 ;;
   *) echo "no build root for the suite $suite" >&2; exit 1 ;;
 esac
 # The Build-Depends field of the release's debian/control, on one line.
-control=$(bash "$root/packaging/debian-release.sh" control "$suite")
+control=$(bash "$root/packaging/debian-release.sh" control "$release")
 deps=$(sed -n '/^Build-Depends:/,/^[A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depends://;p;d};/^[A-Za-z-]*:/d;p}' \
   <<<"$control" | tr -s ' \n' ' ' | sed 's/^ *//;s/ *$//')
 [ -n "$deps" ] || { echo "no Build-Depends in debian/control" >&2; exit 1; }
@@ -26,8 +33,19 @@ deps=$(sed -n '/^Build-Depends:/,/^[A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depen
 # The build enters the root with /proc of its own: mount, which Debian 13's buildd set no
 # longer brings, is asked for.
 extra=mount
-key=$(printf '%s\n' "$suite" buildd "$deps" "$extra" | sha1sum | cut -c1-8)
-tarball="$cache/debian-$number-build-$key.tar"
+arches=$(dpkg --print-architecture)
+satisfy=()
+name=debian-$number-build
+what=("$suite" buildd "$deps" "$extra")
+if [ "$host_arch" != "$arches" ]; then
+  extra+=,crossbuild-essential-$host_arch
+  arches+=,$host_arch
+  satisfy=(--host-architecture "$host_arch" --build-profiles nocheck)
+  name+=-$host_arch
+  what+=("$extra" "$arches" "${satisfy[@]}")
+fi
+key=$(printf '%s\n' "${what[@]}" | sha1sum | cut -c1-8)
+tarball="$cache/$name-$key.tar"
 if [ -f "$tarball" ]; then echo "$tarball"; exit 0; fi
 
 command -v mmdebstrap >/dev/null || { echo "mmdebstrap not found (package mmdebstrap)" >&2; exit 1; }
@@ -41,11 +59,11 @@ partial="$tarball.partial"
 rm -f "$partial"
 # apt-get satisfy takes the field as written, version constraints and all. No apt lists
 # or package files are kept: the root is for building, not for installing more.
-mmdebstrap --quiet --variant=buildd --mode=root --format=tar --include="$extra" \
-  --customize-hook="chroot \"\$1\" apt-get -y -q --no-install-recommends satisfy '$deps'" \
+mmdebstrap --quiet --variant=buildd --mode=root --format=tar --include="$extra" --architectures="$arches" \
+  --customize-hook="chroot \"\$1\" apt-get -y -q --no-install-recommends ${satisfy[*]} satisfy '$deps'" \
   --customize-hook='chroot "$1" apt-get clean' \
   --customize-hook='rm -rf "$1"/var/lib/apt/lists/*' \
-  "$suite" "$partial" >"$cache/debian-root-$key.log" 2>&1 || {
+  "$release" "$partial" >"$cache/debian-root-$key.log" 2>&1 || {
   tail -n 40 "$cache/debian-root-$key.log" >&2
   rm -f "$partial"
   exit 1
