@@ -5,13 +5,18 @@ refuses process file descriptors (P_PIDFD gives EINVAL), so that Qt starts its c
 processes with a plain fork. Qt asks waitid() whether the kernel has process file
 descriptors and, if so, starts children with clone(CLONE_PIDFD), which qemu-user 7.2
 rejects: every QProcess of an emulated program would fail to start. Children inherit the
-filter; for them waitid(P_PIDFD) merely says what an older kernel says.
-    without_pidfd.py COMMAND [ARGUMENT...]"""
+filter; for them waitid(P_PIDFD) merely says what an older kernel says. qemu-user 10
+(Debian 13's) starts such children itself: with it the command runs as it is.
+    without_pidfd.py [--emulator QEMU] COMMAND [ARGUMENT...]
+The emulator whose version decides is QEMU (the one binfmt_misc runs for a command that is
+no emulator itself: a whole root of another processor), else COMMAND."""
 
 import ctypes
 import os
 import platform
+import re
 import struct
+import subprocess
 import sys
 
 PR_SET_NO_NEW_PRIVS = 38
@@ -56,11 +61,27 @@ def refuse_pidfd_waits():
         sys.exit(f"without_pidfd: the system call filter could not be set: {os.strerror(ctypes.get_errno())}")
 
 
-if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: without_pidfd.py COMMAND [ARGUMENT...]")
-    refuse_pidfd_waits()
+def takes_pidfd_children(emulator):
+    """Whether this qemu-user starts clone(CLONE_PIDFD) children: 10 does, 7.2 does not;
+    an emulator whose version cannot be read is taken for one that does not."""
     try:
-        os.execvp(sys.argv[1], sys.argv[1:])
+        said = subprocess.run([emulator, "--version"], capture_output=True, text=True, timeout=60).stdout
+    except (OSError, subprocess.SubprocessError):
+        return False
+    version = re.search(r"version (\d+)\.", said)
+    return bool(version) and int(version.group(1)) >= 10
+
+
+if __name__ == "__main__":
+    arguments = sys.argv[1:]
+    emulator = None
+    if arguments[:1] == ["--emulator"] and len(arguments) >= 2:
+        emulator, arguments = arguments[1], arguments[2:]
+    if not arguments:
+        sys.exit("usage: without_pidfd.py [--emulator QEMU] COMMAND [ARGUMENT...]")
+    if not takes_pidfd_children(emulator or arguments[0]):
+        refuse_pidfd_waits()
+    try:
+        os.execvp(arguments[0], arguments)
     except OSError as error:
-        sys.exit(f"without_pidfd: {sys.argv[1]}: {error.strerror}")
+        sys.exit(f"without_pidfd: {arguments[0]}: {error.strerror}")
