@@ -7,8 +7,10 @@
 # this machine decides a result. The machine itself needs only what makes and enters
 # roots.
 # SOBRIMEX_ARM64=1: also the ARM64 stage (tests/arm64/run.sh) after the Debian 12 stages,
-# in a Debian 12 root with the arm64 architecture added: the whole program cross-built,
-# its tests and one session under qemu-aarch64.
+# for Debian 12 and then Debian 13, each in a root of its release with the arm64
+# architecture added: the whole program cross-built, its tests and one session under
+# qemu-aarch64, the release's arm64 package built, and installed and tried in an arm64
+# root of the release.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -60,11 +62,13 @@ status=0
 in_root bookworm bash scripts/test-stages.sh || status=1
 
 if [ "${SOBRIMEX_ARM64:-0}" = 1 ]; then
-  echo
-  echo "=== the program and its tests on ARM64 under qemu-aarch64 (clean Debian 12 root with arm64)"
-  started=$(date +%s)
-  in_root bookworm-arm64 bash tests/arm64/run.sh || status=1
-  echo "ARM64 stage: $(($(date +%s) - started)) s"
+  for release in bookworm:12 trixie:13; do
+    echo
+    echo "=== the program, its tests and its package on ARM64 under qemu-aarch64 (clean Debian ${release#*:} root with arm64)"
+    started=$(date +%s)
+    in_root "${release%:*}-arm64" bash tests/arm64/run.sh || status=1
+    echo "ARM64 stage, Debian ${release#*:}: $(($(date +%s) - started)) s"
+  done
 fi
 
 echo
