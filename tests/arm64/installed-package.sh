@@ -9,7 +9,9 @@
 # qemu-aarch64 is registered with binfmt_misc for the run, from this root's static one,
 # with the F flag (the kernel opens it now, so that it runs in the arm64 root too);
 # binfmt_misc is mounted if it is not. Both are undone at the end, also after a failure.
-# An interpreter already registered for arm64 is used as it is and left alone.
+# An interpreter already registered for arm64 is used as it is and left alone. Runs of
+# this script on one machine take turns (a lock on binfmt_misc's status, the kernel's one
+# file for every mount of it): none unregisters the emulator another is using.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 1
@@ -41,11 +43,14 @@ if ! mountpoint -q "$binfmt"; then
   mount -t binfmt_misc binfmt_misc "$binfmt" || { echo "cannot mount binfmt_misc on $binfmt" >&2; exit 1; }
   mounted=1
 fi
+exec 7<"$binfmt/status"
+flock -x 7
 if [ -e "$entry" ]; then
   # Someone else's registration: it must run programs in a root without the emulator.
   grep -q '^flags: .*F' "$entry" || { echo "$entry is registered without the F flag: an arm64 root cannot use it" >&2; exit 1; }
   grep -qx enabled "$entry" || { echo "$entry is registered but disabled" >&2; exit 1; }
-  echo "qemu-aarch64 already registered with binfmt_misc ($(sed -n 's/^interpreter //p' "$entry")): used as it is"
+  emulator=$(sed -n 's/^interpreter //p' "$entry")
+  echo "qemu-aarch64 already registered with binfmt_misc ($emulator): used as it is"
 else
   # An ELF program for AArch64, 64 bits, little-endian, an executable or a shared object.
   magic='\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00'
@@ -63,7 +68,7 @@ python3 -B tests/support/without_pidfd.py --emulator "$emulator" \
     echo "in the arm64 root: $(uname -m), Debian $(cat /etc/debian_version), $(dpkg --print-architecture) packages"
     exec /usr/bin/python3 -B -m pytest -p no:cacheprovider -q -ra -W ignore::DeprecationWarning \
       --rootdir="$1/tests/e2e" --deb="$2" --shots="$3" "$1/tests/e2e/test_installed_package.py"' \
-  bash "$root" "$deb" "$(dirname "$deb")/screenshots"
+  bash "$root" "$deb" "$(dirname "$deb")/screenshots" 7<&-
 status=$?
 undo
 exit "$status"
