@@ -32,10 +32,12 @@ PACKAGES=(
   x11-xserver-utils qt6-gtk-platformtheme qt6ct i3-wm
 )
 # The whole program cross-built for ARM64 and run under qemu-aarch64: the target's Qt and
-# the libraries the program and its tests link, beside the machine's own; and what
-# dpkg-buildpackage -a arm64 needs besides.
+# the libraries the program and its tests link, beside the machine's own, and the clock
+# library a session preloads in the emulated program (a static qemu-user takes none of
+# the machine's); and what dpkg-buildpackage -a arm64 needs besides.
 ARM64_PACKAGES=(
   qt6-base-dev:arm64 qt6-qpa-plugins:arm64 qt6-wayland:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libc6-dev:arm64
+  libfaketime:arm64
   debhelper build-essential arch-test
 )
 # The static qemu-aarch64 that runs a whole arm64 root (binfmt_misc, the F flag): Debian
@@ -49,7 +51,7 @@ ARM64_ONLY_PACKAGES=(
   xvfb xauth x11-utils x11-apps x11-xkb-utils xkb-data xdotool imagemagick xclip
   cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core tesseract-ocr tesseract-ocr-fra
-  xchm desktop-file-utils appstream man-db dpkg-dev lintian file procps psmisc util-linux mount
+  xchm desktop-file-utils appstream man-db dpkg-dev lintian file procps psmisc util-linux mount faketime
   iproute2 ca-certificates locales qt6-qpa-plugins qt6-translations-l10n qt6-wayland
 )
 

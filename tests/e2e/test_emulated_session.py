@@ -28,6 +28,10 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 CLOCK = datetime.datetime(2026, 3, 14, 10, 30)
 # The emulated program starts, lays out and estimates some times slower than the native one.
 SLOW = 60
+# The clock library for the emulated program itself, of its processor: a static qemu-user
+# (Debian 13's) takes no library of the machine's, and a dynamic one (Debian 12's) merely
+# passes the time it was given on.
+EMULATED_FAKETIME = "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1"
 
 
 def changed_pixels(a, b):
@@ -82,7 +86,10 @@ def session(native_window, xserver, a11y_bus, print_server, launch, program_path
     open(calls, "w").close()
     without_pidfd = os.path.join(SUPPORT, "without_pidfd.py")
     command = [sys.executable, without_pidfd, tool("emulator"), program_path]
-    program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket},
+    if not os.path.isfile(EMULATED_FAKETIME):
+        pytest.fail(f"no {EMULATED_FAKETIME} for the emulated program's clock (package libfaketime:arm64)")
+    program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket,
+                               "QEMU_SET_ENV": "LD_PRELOAD=" + EMULATED_FAKETIME},
                      command=command, log_name="emulated.log", clock=CLOCK)
     x = X(xserver)
     yield RecordSession(program, x, Reader(), print_server, shots, calls), native_window
