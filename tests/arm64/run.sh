@@ -100,7 +100,7 @@ if package=$(bash packaging/build-deb.sh "$release-arm64" "$deb" 2>"$logs/$logna
     echo "$said"
     status=1
   else
-    echo "lintian -I --pedantic: nothing to say on $(grep -oE 'sobrimex[^ ]*\.(dsc|deb)' "$changes" | sort -u | tr '\n' ' ')"
+    echo "lintian -I --pedantic: nothing to say on $(grep -oE '[^ ]+\.(dsc|deb)$' "$changes" | sort -u | tr '\n' ' ')"
   fi
 
   echo "--- the arm64 package installed, tried and purged in a clean arm64 root of Debian $VERSION_ID"
