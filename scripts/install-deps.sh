@@ -44,8 +44,8 @@ ARM64_PACKAGES=(
 # 12 has it in a package of its own; Debian 13's qemu-user is static itself.
 ARM64_EMULATOR_BOOKWORM=(qemu-user-static)
 # An arm64 root the package is installed and tried in: the servers, the accessibility
-# reader, the checks' tools and the package's own dependencies that take long to unpack
-# under the emulator (apt-get brings the rest).
+# reader, the checks' tools and the package's own dependencies (the root keeps no package
+# lists: apt-get installs the package from what is there).
 ARM64_ONLY_PACKAGES=(
   python3 python3-pytest python3-pyatspi python3-xlib at-spi2-core dbus dbus-x11
   xvfb xauth x11-utils x11-apps x11-xkb-utils xkb-data xdotool imagemagick xclip
@@ -53,6 +53,7 @@ ARM64_ONLY_PACKAGES=(
   fonts-liberation2 fonts-urw-base35 fonts-texgyre fonts-dejavu-core tesseract-ocr tesseract-ocr-fra
   xchm desktop-file-utils appstream man-db dpkg-dev lintian file procps psmisc util-linux mount faketime
   iproute2 ca-certificates locales qt6-qpa-plugins qt6-translations-l10n qt6-wayland
+  libqt6widgets6 libqt6printsupport6
 )
 
 suite_of_machine() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }

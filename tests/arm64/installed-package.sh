@@ -25,6 +25,8 @@ entry=$binfmt/qemu-aarch64
 mounted=0 registered=0
 undo() {
   [ "$registered" = 1 ] && { echo -1 >"$entry" || echo "cannot unregister $entry" >&2; }
+  # The lock's file is in the mount: closed first, or the mount is busy.
+  exec 7<&-
   [ "$mounted" = 1 ] && { umount "$binfmt" || echo "cannot unmount $binfmt" >&2; }
   registered=0 mounted=0
 }
