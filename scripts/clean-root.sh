@@ -71,9 +71,11 @@ if [ ! -d "$base" ]; then
 fi
 flock -s 9
 
-# Roots of this release made from older lists go, once no run uses them.
+# Roots of this suite made from older lists go, once no run uses them: the suite's name
+# and a key alone, not the roots of the suites whose names begin with it (bookworm-arm64,
+# bookworm-arm64-only).
 for old in "$cache/roots/$suite"-*; do
-  [ -d "$old" ] && [ "$old" != "$base" ] && [ "${old%.partial}" = "$old" ] || continue
+  [ -d "$old" ] && [ "$old" != "$base" ] && [[ ${old#"$cache/roots/$suite"-} =~ ^[0-9a-f]{10}$ ]] || continue
   if (flock -n -x 8 || exit 1; rm -rf --one-file-system "$old" "$old.log") 8>>"$old.lock"; then
     rm -f "$old.lock"
   fi
