@@ -28,9 +28,9 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 CLOCK = datetime.datetime(2026, 3, 14, 10, 30)
 # The emulated program starts, lays out and estimates some times slower than the native one.
 SLOW = 60
-# The clock library for the emulated program itself, of its processor: a static qemu-user
-# (Debian 13's) takes no library of the machine's, and a dynamic one (Debian 12's) merely
-# passes the time it was given on.
+# The clock library for the emulated program itself, of its processor, and none for the
+# emulator: a static qemu-user (Debian 13's) takes no library of the machine's, and in a
+# dynamic one (Debian 12's) the machine's would set the clock a second time, the wrong way.
 EMULATED_FAKETIME = "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1"
 
 
@@ -85,7 +85,7 @@ def session(native_window, xserver, a11y_bus, print_server, launch, program_path
     calls = os.path.join(scratch, "help-calls")
     open(calls, "w").close()
     without_pidfd = os.path.join(SUPPORT, "without_pidfd.py")
-    command = [sys.executable, without_pidfd, tool("emulator"), program_path]
+    command = ["env", "-u", "LD_PRELOAD", sys.executable, without_pidfd, tool("emulator"), program_path]
     if not os.path.isfile(EMULATED_FAKETIME):
         pytest.fail(f"no {EMULATED_FAKETIME} for the emulated program's clock (package libfaketime:arm64)")
     program = launch(xserver, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "CUPS_SERVER": print_server.socket,
