@@ -32,12 +32,6 @@ namespace {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// A bold font of the layout is asked for by its own bold face, where it has one.
-QFont FontOf(const AboutFont& font) {
-  const QFont plain = PixelFont(font.family, font.pixels);
-  return font.bold ? Bold(plain) : plain;
-}
-
 // A transparent drawn text; its own context menu is none, so a right-click reaches the window.
 QLabel* MakeLabel(QWidget* parent, const AboutComponent& row) {
   auto* label = new QLabel(Utf8(row.text), parent);

@@ -23,19 +23,6 @@ enum class AboutKind {
   Qualifications,  // the fading qualification line, made at start-up
 };
 
-struct AboutBox {
-  int left = 0;
-  int top = 0;
-  int width = 0;  // 0 (with height 0): sized to its text, the top-left corner kept
-  int height = 0;
-};
-
-struct AboutFont {
-  const char* family = nullptr;
-  int pixels = 0;
-  bool bold = false;
-};
-
 // The timing of the fading line: times in ms, step in level points; repeats 0: without end.
 struct FaderTiming {
   int lineDelay = 0;
@@ -47,11 +34,11 @@ struct FaderTiming {
 struct AboutComponent {
   const char* name;
   AboutKind kind;
-  AboutBox box;
+  LayoutBox box;
   // Back to front, from 0: where boxes meet, the higher one is drawn over the lower.
   int stack = 0;
   const char* text = nullptr;  // a drawn text or link's text; a link's target after targetPrefix
-  AboutFont font{};
+  LayoutFont font{};
   StoredColour colour = kWhite;
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
   bool mirrored = false;               // a picture drawn as the left-to-right mirror image
@@ -66,15 +53,15 @@ inline constexpr int kAboutClientWidth = 401;
 inline constexpr int kAboutClientHeight = 236;
 inline constexpr const char* kAboutWindowText = " A propos";  // never shown: the window has no title bar
 inline constexpr const char* kAboutFrameName = "A propos";    // what a screen reader calls the window
-inline constexpr AboutFont kAboutWindowFont{"MS Sans Serif", 11};
+inline constexpr LayoutFont kAboutWindowFont{"MS Sans Serif", 11};
 inline constexpr StoredColour kAboutGradientTop = kMaroon;
 inline constexpr StoredColour kAboutGradientBottom = kOrange;
 
 namespace about_rows {
 using AK = AboutKind;
 
-inline constexpr AboutFont kLinkFont{"Arial", 16};
-inline constexpr AboutFont kCaptionFont{"Arial", 16, true};
+inline constexpr LayoutFont kLinkFont{"Arial", 16};
+inline constexpr LayoutFont kCaptionFont{"Arial", 16, true};
 inline constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
 
 // clang-format off

@@ -39,19 +39,6 @@ enum class ComponentKind {
 // The commands the picture buttons run.
 enum class Command { New, Calculate, Print, About, Help, Quit };
 
-struct ComponentBox {
-  int left = 0;
-  int top = 0;
-  int width = 0;  // 0: as wide as its text, the left edge kept
-  int height = 0;
-};
-
-struct ComponentFont {
-  const char* family = nullptr;  // null: the window font (MS Sans Serif, 11 pixels)
-  int pixels = 0;
-  bool bold = false;
-};
-
 // The bounds, step and initial value of a spin field; tenths for a decimal one.
 struct SpinSettings {
   int minValue = 0;
@@ -63,13 +50,13 @@ struct SpinSettings {
 struct Component {
   const char* name;
   ComponentKind kind;
-  ComponentBox box;
+  LayoutBox box;
   // The caption of a drawn text or button; the initial text of a text or date field
   // (a date in day/month/year, "/" standing for the regional date separator).
   const char* text = nullptr;
   const char* accessibleName = nullptr;  // a picture button is named by its caption
   const char* description = nullptr;     // what a screen reader reads as the field's unit
-  ComponentFont font{};
+  LayoutFont font{};
   // The text of a drawn text; the field colour of a field (ColorFlat); the panel's.
   StoredColour colour = kWhite;
   std::optional<StoredColour> focusColour{};  // ColorFocused, when not the field colour
@@ -98,8 +85,8 @@ inline constexpr const char* kDrinkEntries[] = {
     "Téquila",  "Vin blanc", "Vin gris", "Vin rosé", "Vin rouge", "Vodka",  "Whisky",
 };
 
-inline constexpr ComponentFont kCaptionFont{"Arial", 11};
-inline constexpr ComponentFont kFooterFont{"Arial", 19};
+inline constexpr LayoutFont kCaptionFont{"Arial", 11};
+inline constexpr LayoutFont kFooterFont{"Arial", 19};
 inline constexpr Qt::Alignment kUnitAlignment = Qt::AlignRight | Qt::AlignVCenter;
 inline constexpr Qt::Alignment kPictureCaptionAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
 

@@ -57,12 +57,6 @@ constexpr quint32 kHelpContext = 0;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// A bold font of the layout is asked for by its own bold face, where it has one.
-QFont FontOf(const Component& row) {
-  const QFont font = PixelFont(row.font.family, row.font.pixels);
-  return row.font.bold ? Bold(font) : font;
-}
-
 // Drawn items lie under the fields, which are child windows; the panel lies over the
 // blood alcohol field, the start-up focus holder is made last. Within a layer, later
 // rows lie above earlier ones.
@@ -191,7 +185,7 @@ namespace {
 
 QWidget* NewLabel(QWidget* window, const Component& row) {
   auto* label = new QLabel(Utf8(row.text), window);
-  label->setFont(FontOf(row));
+  label->setFont(FontOf(row.font));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(row.alignment);
   SetTextColor(label, row.colour);
@@ -200,7 +194,7 @@ QWidget* NewLabel(QWidget* window, const Component& row) {
 
 QWidget* NewTitle(QWidget* window, const Component& row) {
   auto* title = new Label3D(Utf8(row.text), window);
-  title->setFont(FontOf(row));
+  title->setFont(FontOf(row.font));
   title->SetTextColor(row.colour);
   title->SetShadowColor(kBlack);
   title->SetShadowSize(3);
@@ -211,7 +205,7 @@ QWidget* NewTitle(QWidget* window, const Component& row) {
 // Opens a new message to the address it shows; underlined in light yellow under the pointer.
 QWidget* NewLink(QWidget* window, const Component& row) {
   auto* link = new AsUrlLabel(Utf8(row.text), window);
-  const QFont font = FontOf(row);
+  const QFont font = FontOf(row.font);
   link->setFont(font);
   link->setAlignment(row.alignment);
   link->SetTextColor(row.colour);

@@ -47,6 +47,11 @@ QFont PixelFont(const char* family, int pixels, bool bold, bool underline) {
   return font;
 }
 
+QFont FontOf(const LayoutFont& font) {
+  const QFont plain = PixelFont(font.family, font.pixels);
+  return font.bold ? Bold(plain) : plain;
+}
+
 void SetTextColor(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);

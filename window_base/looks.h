@@ -45,6 +45,24 @@ QColor TextOn(const QColor& ground, const QColor& themeText);
 // installed for it (InstalledFamily).
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool underline = false);
 
+// A component's box in its window's client area, in pixels.
+struct LayoutBox {
+  int left = 0;
+  int top = 0;
+  int width = 0;  // 0 (with height 0): sized to its text, the top-left corner kept
+  int height = 0;
+};
+
+// A component's font as a layout names it.
+struct LayoutFont {
+  const char* family = nullptr;  // null in a record window row: the window font
+  int pixels = 0;
+  bool bold = false;
+};
+
+// A layout's font; a bold one is asked for by its own bold face, where it has one.
+QFont FontOf(const LayoutFont& font);
+
 // The colour a caption's text is drawn in (and a field's, for the widgets that use it).
 void SetTextColor(QWidget* widget, const QColor& colour);
 

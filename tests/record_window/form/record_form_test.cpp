@@ -122,7 +122,7 @@ QMap<QString, QString> AllTexts(RecordWindow& form) {
 
 // Places in the client area, from the window's layout.
 QRect Box(const char* name) {
-  const sobrimex::ComponentBox& box = sobrimex::kRecordLayout[sobrimex::RowOf(name)].box;
+  const sobrimex::LayoutBox& box = sobrimex::kRecordLayout[sobrimex::RowOf(name)].box;
   return QRect(box.left, box.top, box.width, box.height);
 }
 QPoint Centre(const char* name) { return Box(name).center(); }
