@@ -69,8 +69,10 @@ mmdebstrap --quiet --variant=buildd --mode=root --format=tar --include="$extra" 
   exit 1
 }
 mv "$partial" "$tarball"
-# Roots of this release made for older build dependencies are not used again.
-for old in "$cache/debian-$number-build-"*.tar; do
+# Roots of this release and architecture made for older build dependencies are not used
+# again (the key is eight hex digits: another architecture's roots do not match).
+for old in "$cache/$name-"????????.tar; do
+  [ -f "$old" ] || continue
   [ "$old" = "$tarball" ] && continue
   rm -f "$old" "$cache/debian-root-$(basename "$old" .tar | sed 's/.*-//').log"
 done
